@@ -1,0 +1,11 @@
+// Glomix: start up, run the main menu until the player leaves, hide the window.
+#include "app/main_menu.h"
+#include "app/start_up.h"
+#include "ui/kit.h"
+
+int main(int, char**) {
+    start_up();
+    main_menu();
+    gfx_hide_window();
+    return 0;
+}

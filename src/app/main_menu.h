@@ -1,0 +1,3 @@
+#pragma once
+void main_menu();
+bool open_menu_item(int item);

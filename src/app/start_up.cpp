@@ -1,0 +1,35 @@
+#include "app/start_up.h"
+
+#include <algorithm>
+
+#include "records/high_scores.h"
+#include "records/language_file.h"
+#include "settings/settings.h"
+#include "ui/draw.h"
+
+namespace {
+
+// A stored size the window cannot take (0, negative, huge) would break the
+// window and every image; only the size is brought into its bounds here, the
+// other stored values stay as read until a settings screen clamps them.
+void bound_window_size() {
+    settings.width = std::clamp(settings.width, settings.width_min, settings.width_max);
+    settings.height = std::clamp(settings.height, settings.height_min, settings.height_max);
+}
+
+}  // namespace
+
+void start_up() {
+    gfx_seed_random();
+    load_settings();
+    bound_window_size();
+    load_language_file();
+    load_high_scores();
+    gfx_open_window(settings.width, settings.height);
+    load_images();
+    reopen_window();
+    gfx_set_background_color(settings.background_color);
+    gfx_set_color(settings.draw_color);
+    gfx_set_fill_color(settings.fill_color);
+    gfx_set_background_mode(settings.text_background_mode);
+}

@@ -1,0 +1,18 @@
+// Media commands: the one way the game makes a sound. Carried out on SDL2_mixer
+// in src/platform. Understands exactly these forms (F a design path, A an alias):
+//   open F alias A | play A | play A wait | play A repeat
+//   setaudio A volume to N (0..1000) | close A
+// Every alias is its own voice. Results are ignored by design: an unknown alias,
+// a missing or broken file or no audio device is silent and never stalls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+void media_send(const char* command);
+
+namespace media_test {
+// While recording, commands are kept in order and not carried out.
+void record(bool on);
+std::vector<std::string> take_recorded();
+}  // namespace media_test

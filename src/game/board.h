@@ -1,0 +1,28 @@
+// The board: the whole state of a game and its incremental picture.
+#pragma once
+
+#include <array>
+
+struct Board {
+    int cells[12][12] = {};          // cells[x][y]; 0 empty, 1..10 a ball's level
+    int max_level = 1;
+    int stage = 1;
+    double score = 0.0;
+    std::array<int, 11> merged_counts = {};       // index 1..10
+    std::array<double, 11> spawn_weights = {};    // index 1..10
+    bool hidden_mode = false;
+};
+
+extern Board board;
+extern const std::array<int, 12> level_colors;
+
+void draw_cell(int level, int x, int y);
+void erase_cell(int x, int y);
+void set_cell(int level, int x, int y);
+void clear_cell(int x, int y);
+void move_ball(int to_x, int to_y, int from_x, int from_y);
+bool entry_occupied();
+void draw_separator();
+void draw_panel_entry(int level);
+void reset_board();
+void redraw_board();

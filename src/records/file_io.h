@@ -1,0 +1,21 @@
+// File helpers shared by every module that reads or writes the game's files.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The design writes paths with backslashes ("lg\zh_cn.lg"); this maps them to
+// the host's separator. The one place where that happens.
+std::string host_path(const std::string& design_path);
+
+// Whether the file can be opened for reading.
+bool can_open_for_reading(const std::string& design_path);
+
+// The whole file, or nothing when it cannot be opened. Reads at most max_bytes.
+std::optional<std::string> read_whole_file(const std::string& design_path,
+                                           std::size_t max_bytes = 64u << 20);
+
+// Writes content to a temporary file in the same folder, flushes it to disk and
+// renames it over the target, so a crash or a full disk never leaves a
+// half-written file. Returns false (and leaves the old file) when any step fails.
+bool write_file_atomically(const std::string& design_path, const std::string& content);

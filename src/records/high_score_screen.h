@@ -1,0 +1,2 @@
+#pragma once
+void high_score_screen();

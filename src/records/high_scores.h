@@ -1,0 +1,26 @@
+// The high score table (positions 1..count, at most 999) and highscore.db.
+#pragma once
+
+#include <string>
+
+struct HighScoreEntry {
+    std::string name;
+    int score = 0;
+    int stage = 0;
+    int merge_count = 0;
+};
+
+constexpr int high_score_capacity = 999;
+
+struct HighScoreTable {
+    int count = 0;
+    HighScoreEntry entries[high_score_capacity + 1];  // position 0 is the sort's temporary
+};
+
+extern HighScoreTable high_scores;
+
+void load_high_scores();
+void read_high_scores();
+void save_high_scores();
+void add_high_score(std::string name);
+void sort_high_scores();

@@ -1,0 +1,3 @@
+#pragma once
+void clamp_settings();
+void clamp_live_settings();

@@ -1,0 +1,3 @@
+#pragma once
+bool pause_screen();
+void adjust_live_setting(int row, int direction);

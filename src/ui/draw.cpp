@@ -1,0 +1,121 @@
+#include "ui/draw.h"
+
+#include "records/ui_text.h"
+#include "settings/settings.h"
+
+int last_key = 0;
+MouseMessage last_mouse;
+
+KitImage* menu_image = nullptr;
+KitImage* option_image = nullptr;
+KitImage* play_image = nullptr;
+KitImage* ball_sheet = nullptr;
+KitImage* ball_strip = nullptr;
+
+int px(double x) { return static_cast<int>(settings.width * x); }
+int py(double y) { return static_cast<int>(settings.height * y); }
+
+void draw_text(const std::string& text, double x, double y, int colour) {
+    gfx_set_color(colour);
+    int w = gfx_text_width(text);
+    int h = gfx_text_height(text);
+    int left = static_cast<int>(settings.width * x - w / 2);
+    int top = static_cast<int>(settings.height * y - h / 2);
+    gfx_text_out(left, top, text);
+}
+
+void draw_text_box(const std::string& text, double x1, double y1, double x2, double y2,
+                   int colour, int fill) {
+    if (fill == 0) {
+        gfx_set_fill_color(0);
+        gfx_fill_rect(px(x1), py(y1), px(x2), py(y2));
+    }
+    draw_text(text, (x1 + x2) / 2, (y1 + y2) / 2, colour);
+}
+
+void draw_number(int value, double x, double y, int colour) {
+    draw_text(std::to_string(value), x, y, colour);
+}
+
+void draw_number_box(int value, double x1, double y1, double x2, double y2, int colour,
+                     int fill) {
+    draw_text_box(std::to_string(value), x1, y1, x2, y2, colour, fill);
+}
+
+void draw_image(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh) {
+    gfx_stretch_to_window(px(x), py(y), sw * settings.width / settings.base_width,
+                          sh * settings.height / settings.base_height, image, sx, sy, sw, sh);
+}
+
+void draw_sprite(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh) {
+    gfx_blit_keyed(image, px(x), py(y), 0, sx, sy, sw, sh);
+}
+
+void draw_line(double x1, double y1, double x2, double y2, int colour) {
+    gfx_set_color(colour);
+    gfx_line(px(x1), py(y1), px(x2), py(y2));
+}
+
+void set_title(const std::string& text) { gfx_set_caption(text); }
+
+void set_font_size(int size) {
+    int height = ui_text.font_face == "Arial" ? size * settings.height / 400
+                                              : size * settings.height / 500;
+    gfx_set_font(height, 0, ui_text.font_face);
+}
+
+void reopen_window() {
+    gfx_hide_window();
+    gfx_open_window(settings.width, settings.height);
+    set_title(ui_text.window_caption);
+    set_font_size(settings.text_font_size);
+}
+
+void load_images() {
+    for (KitImage** image : {&menu_image, &option_image, &play_image, &ball_sheet, &ball_strip}) {
+        if (*image) gfx_delete_image(*image);
+        *image = nullptr;
+    }
+    const struct {
+        KitImage** image;
+        const char* file;
+    } files[] = {{&menu_image, "image\\menu.bmp"},
+                 {&option_image, "image\\option.bmp"},
+                 {&play_image, "image\\play.bmp"},
+                 {&ball_sheet, "image\\ball.png"}};
+    for (const auto& f : files) {
+        *f.image = gfx_new_image();
+        gfx_load_image(*f.image, f.file);
+    }
+    ball_strip = gfx_new_image(settings.width, settings.height / 10);
+    gfx_stretch_image(ball_strip, 0, 0, settings.width, settings.height / 10, ball_sheet, 0, 0,
+                      400, 40);
+}
+
+void draw_frame_rate() {
+    set_font_size(settings.small_font_size / 2);
+    draw_number_box(static_cast<int>(gfx_frame_rate()), 0.9, 0.0, 1.0, 0.05, 0xFCFCFC, 0);
+    set_font_size(settings.text_font_size);
+}
+
+void wait_input() {
+    while (!gfx_key_pending() && !gfx_mouse_pending()) {
+        gfx_pace_frame(settings.frame_rate);
+        draw_frame_rate();
+    }
+}
+
+bool mouse_in(double x1, double y1, double x2, double y2) {
+    double x = static_cast<double>(last_mouse.x) / settings.width;
+    double y = static_cast<double>(last_mouse.y) / settings.height;
+    return x1 < x && x < x2 && y1 < y && y < y2;
+}
+
+bool read_input() {
+    if (gfx_key_pending()) {
+        last_key = gfx_read_key();
+        return true;
+    }
+    last_mouse = gfx_read_mouse();
+    return false;
+}

@@ -1,0 +1,47 @@
+// The drawing and input layer every screen uses. Positions are fractions of the
+// window (x of settings.width, y of settings.height), turned into pixels by
+// truncation toward zero. Image rectangles are in pixels of the 400 x 400 design.
+#pragma once
+
+#include <string>
+
+#include "ui/kit.h"
+
+// Input state shared by all screens: what the screen in front read last.
+extern int last_key;
+extern MouseMessage last_mouse;
+
+// Images made by load_images; a later load_images replaces all five.
+extern KitImage* menu_image;
+extern KitImage* option_image;
+extern KitImage* play_image;
+extern KitImage* ball_sheet;
+extern KitImage* ball_strip;
+
+int px(double x);  // settings.width * x truncated toward zero
+int py(double y);  // settings.height * y truncated toward zero
+
+void draw_text(const std::string& text, double x, double y, int colour);
+// fill 0 paints the box black first (right column and bottom row excluded).
+void draw_text_box(const std::string& text, double x1, double y1, double x2, double y2,
+                   int colour, int fill);
+void draw_number(int value, double x, double y, int colour);
+void draw_number_box(int value, double x1, double y1, double x2, double y2, int colour,
+                     int fill);
+void draw_image(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh);
+void draw_sprite(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh);
+void draw_line(double x1, double y1, double x2, double y2, int colour);
+void set_title(const std::string& text);
+// "Arial" (exactly) scales size by H/400, any other face by H/500.
+void set_font_size(int size);
+void reopen_window();
+void load_images();
+void draw_frame_rate();
+// Idles until a key or mouse message is pending, keeping the fps figure fresh.
+void wait_input();
+// Whether last_mouse lies strictly inside the box.
+bool mouse_in(double x1, double y1, double x2, double y2);
+
+// One screen pass's read: a pending key into last_key (returns true), else the
+// mouse message into last_mouse (returns false).
+bool read_input();

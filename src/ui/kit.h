@@ -1,0 +1,106 @@
+// The graphics kit: one window with an off-screen 32-bit drawing surface, text,
+// images, input queues, frame pacing and a random generator. Declared here once;
+// built on SDL2 in src/platform. Everything above the platform draws and reads
+// input only through these operations. Pixel coordinates are ints; colours are
+// 0xRRGGBB.
+#pragma once
+
+#include <string>
+
+// One mouse event as the kit delivers it.
+struct MouseMessage {
+    int x = 0;        // pointer column in window pixels
+    int y = 0;        // pointer row in window pixels
+    int kind = 0;     // 0x10 press, 0x20 release, 0x40 move (and any other), 0x80 wheel
+    int buttons = 0;  // 1 left, 2 right, 4 middle (press/release only); 0x100 Shift, 0x200 Control
+    int wheel = 0;    // wheel turn, 120 per notch, positive away from the player; 0 otherwise
+};
+
+constexpr int mouse_press = 0x10;
+constexpr int mouse_release = 0x20;
+constexpr int mouse_move = 0x40;
+constexpr int mouse_wheel = 0x80;
+constexpr int button_left = 1;
+constexpr int button_right = 2;
+constexpr int button_middle = 4;
+constexpr int mod_shift = 0x100;
+constexpr int mod_control = 0x200;
+
+// Key codes as gfx_read_key delivers them.
+constexpr int key_backspace = 8;
+constexpr int key_tab = 9;
+constexpr int key_enter = 13;
+constexpr int key_escape = 27;
+constexpr int key_space = 32;
+constexpr int key_page_up = 289;
+constexpr int key_page_down = 290;
+constexpr int key_end = 291;
+constexpr int key_home = 292;
+constexpr int key_left = 293;
+constexpr int key_up = 294;
+constexpr int key_right = 295;
+constexpr int key_down = 296;
+constexpr int key_insert = 301;
+constexpr int key_delete = 302;
+constexpr int key_f1 = 368;
+
+// An off-screen image of 32-bit pixels, owned by whoever created it.
+struct KitImage;
+
+// First call creates and shows a w x h window (not resizable); later calls
+// resize it, clear it to the background colour, drop queued input, show it.
+void gfx_open_window(int w, int h);
+void gfx_hide_window();
+void gfx_set_caption(const std::string& text);
+void gfx_set_color(int colour);
+void gfx_set_fill_color(int colour);
+void gfx_set_background_color(int colour);
+void gfx_set_background_mode(int mode);  // 1 transparent text, 2 text cells painted first
+
+// Paints left <= x < right, top <= y < bottom in the fill colour.
+void gfx_fill_rect(int left, int top, int right, int bottom);
+// A one-pixel line in the current colour; the end pixel is not painted.
+void gfx_line(int x1, int y1, int x2, int y2);
+
+// Text is 8-bit GBK; its first cell's top-left corner goes at (x, y).
+void gfx_text_out(int x, int y, const std::string& text);
+int gfx_text_width(const std::string& text);
+int gfx_text_height(const std::string& text);
+// A font of that cell height in pixels (ascent + descent); width 0 = natural.
+// Faces longer than 31 characters are cut.
+void gfx_set_font(int height, int width, const std::string& face);
+
+// Images exist only once the window does. A new image is 1 x 1 (or w x h, each
+// at least 1) and black.
+KitImage* gfx_new_image();
+KitImage* gfx_new_image(int w, int h);
+void gfx_delete_image(KitImage* image);
+// Loads a BMP or PNG (design path, backslashes allowed) and resizes the image
+// to it; zero-alpha PNG pixels become 0. A failed load leaves the image as it was.
+void gfx_load_image(KitImage* image, const std::string& path);
+int gfx_image_width(const KitImage* image);
+int gfx_image_height(const KitImage* image);
+// Nearest-pixel scaled copies, replacing what was there.
+void gfx_stretch_image(KitImage* dst, int dx, int dy, int dw, int dh,
+                       const KitImage* src, int sx, int sy, int sw, int sh);
+void gfx_stretch_to_window(int dx, int dy, int dw, int dh,
+                           const KitImage* src, int sx, int sy, int sw, int sh);
+// Unscaled copy to the window leaving out every source pixel equal to key.
+void gfx_blit_keyed(const KitImage* image, int dx, int dy, int key,
+                    int sx, int sy, int sw, int sh);
+
+// Returns at the next slot of a steady n-per-second schedule and shows what
+// was drawn since the last show. n <= 0 never hangs.
+void gfx_pace_frame(double n);
+// Frames shown per second over the latest span of at least half a second.
+double gfx_frame_rate();
+
+int gfx_key_pending();
+int gfx_read_key();  // waits for a key; keys queued a second or more are dropped
+int gfx_mouse_pending();
+MouseMessage gfx_read_mouse();  // waits for a message
+
+// Seeds MT19937 from the clock in seconds plus the number of earlier seedings.
+void gfx_seed_random();
+// floor(u * n) with u = one 32-bit MT19937 output / 2^32.
+int gfx_random(int n);

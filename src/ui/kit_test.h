@@ -1,0 +1,50 @@
+// Seams of the kit for tests and benchmarks only; the game never calls them.
+// Headless tests set SDL's dummy video and audio drivers themselves before the
+// first window opens (see tests/support.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kit_test {
+
+// Virtual clock: pacing returns at once and the clock advances by the slot.
+void use_virtual_clock(bool on);
+std::int64_t now_ms();
+void advance_clock(int ms);  // virtual clock only
+
+// With the virtual clock, a wait for input that paces this many frames (or a
+// read with nothing queued) aborts the test run: the input script ran dry.
+void set_idle_limit(long frames);
+
+// Injected input: each call pushes the events real hardware would make, and
+// they go through the kit's own translation into key codes and mouse messages.
+void press_key(int code);          // a design key code: 32..126 types the character
+void press_shift();                // Shift pressed and released: delivers nothing
+void type_text(const std::string& ascii);  // press_key for each character
+void move_mouse(int x, int y);
+void mouse_button(int x, int y, int button, bool down);  // button 1, 2 or 4
+void click(int x, int y, int button);                    // press and release
+void wheel(int x, int y, int notches);  // positive: away from the player
+void close_window();                    // the window's close box
+
+// Read-back of what the kit holds.
+int pixel(int x, int y);                  // 0xRRGGBB of the drawing surface
+bool save_png(const std::string& path);   // the drawing surface as a PNG
+int surface_width();
+int surface_height();
+int window_width();                       // client size of the real window
+int window_height();
+std::string caption();
+bool window_shown();
+std::string font_file();                  // file of the face chosen by gfx_set_font
+int font_height();                        // cell height of the font in force
+
+// Showing statistics: pixels copied to the window and frames shown so far.
+std::int64_t shown_pixels();
+std::int64_t frames_shown();
+
+// Drop the kit's pending input and reset the clock's schedule (between tests).
+void reset();
+
+}  // namespace kit_test

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "settings/settings.h"
+#include "support.h"
+
+namespace {
+
+struct VolumeCase {
+    double value;
+    const char* text;
+};
+
+TEST(SettingsFormat, VolumesInGeneralNotationWithThreeDigitExponent) {
+    double ten_steps_down = 1.0;
+    for (int i = 0; i < 10; ++i) ten_steps_down -= 0.1;
+    const VolumeCase cases[] = {
+        {1.0, "1"},        {0.0, "0"},           {0.7000000000000001, "0.7"},
+        {0.5, "0.5"},      {ten_steps_down, "1.38778e-016"}, {0.0001, "0.0001"},
+        {0.00001, "1e-005"}, {123456.0, "123456"}, {1234567.0, "1.23457e+006"},
+        {-0.25, "-0.25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_volume(c.value), c.text) << c.value;
+}
+
+TEST(SettingsFile, FreshFileHoldsTheEightDefaultLines) {
+    reset_globals();
+    TempDir dir;
+    load_settings();
+    EXPECT_EQ(dir.read("glomix.ini"), "lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n");
+}
+
+struct ParseCase {
+    const char* name;
+    const char* text;
+    const char* language_file;
+    const char* player_name;
+    int merge_count, width, height;
+    double music, sound;
+    int speed;
+};
+
+TEST(SettingsFile, ReadingRules) {
+    const ParseCase cases[] = {
+        {"crlf", "lg\\x.lg\r\nbob smith\r\n4\r\n500\r\n600\r\n0.5\r\n0.25\r\n7\r\n",
+         "lg\\x.lg", "bob smith", 4, 500, 600, 0.5, 0.25, 7},
+        {"bare lf", "a\nb\n4\n500\n600\n0.5\n0.25\n7\n", "a", "b", 4, 500, 600, 0.5, 0.25, 7},
+        {"numbers on one line", "a\nb\n4 500 600 0.5 0.25 7\n", "a", "b", 4, 500, 600, 0.5, 0.25, 7},
+        {"word on line four", "a\nb\n4\nwide\n600\n0.5\n0.25\n7\n", "a", "b", 4, 400, 400, 1.0, 1.0, 3},
+        {"empty file", "", "", "", 3, 400, 400, 1.0, 1.0, 3},
+        {"tiny volume", "a\nb\n3\n400\n400\n1.38778e-016\n1\n3\n", "a", "b", 3, 400, 400, 1.38778e-16, 1.0, 3},
+        {"merge count nine kept", "a\nb\n9\n400\n400\n1\n1\n3\n", "a", "b", 9, 400, 400, 1.0, 1.0, 3},
+        {"overflowing number stops reading", "a\nb\n3\n99999999999\n500\n1\n1\n3\n", "a", "b", 3, 400, 400, 1.0, 1.0, 3},
+        {"number runs into text", "a\nb\n5x\n500\n", "a", "b", 5, 400, 400, 1.0, 1.0, 3},
+        {"extra values ignored", "a\nb\n3 400 400 1 1 3 77 88\n", "a", "b", 3, 400, 400, 1.0, 1.0, 3},
+    };
+    for (const auto& c : cases) {
+        settings = Settings{};
+        parse_settings(c.text);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(settings.language_file, c.language_file);
+        EXPECT_EQ(settings.player_name, c.player_name);
+        EXPECT_EQ(settings.merge_count, c.merge_count);
+        EXPECT_EQ(settings.width, c.width);
+        EXPECT_EQ(settings.height, c.height);
+        EXPECT_DOUBLE_EQ(settings.music_volume, c.music);
+        EXPECT_DOUBLE_EQ(settings.sound_volume, c.sound);
+        EXPECT_EQ(settings.speed, c.speed);
+    }
+}
+
+TEST(SettingsFile, RoundTripKeepsNameWithSpacesAndTinyVolume) {
+    reset_globals();
+    TempDir dir;
+    settings.player_name = "  two words ";
+    settings.music_volume = 1.0;
+    for (int i = 0; i < 10; ++i) settings.music_volume -= 0.1;
+    settings.merge_count = 12;
+    save_settings();
+    settings = Settings{};
+    load_settings();
+    EXPECT_EQ(settings.player_name, "  two words ");
+    EXPECT_EQ(settings.merge_count, 12);
+    EXPECT_NEAR(settings.music_volume, 1.38778e-16, 1e-21);
+}
+
+TEST(SettingsFile, ExistingFileIsNeverRewrittenWhileLoading) {
+    reset_globals();
+    TempDir dir;
+    dir.write("glomix.ini", "");
+    load_settings();
+    EXPECT_EQ(dir.read("glomix.ini"), "");
+    EXPECT_EQ(settings.language_file, "");
+}
+
+TEST(SettingsFile, FailedSaveLeavesOldFileWhole) {
+    reset_globals();
+    TempDir dir;
+    dir.write("glomix.ini", "old\r\n");
+    settings.config_file = "missing-folder\\glomix.ini";
+    save_settings();  // cannot create: silent
+    settings.config_file = "glomix.ini";
+    EXPECT_EQ(dir.read("glomix.ini"), "old\r\n");
+}
+
+}  // namespace

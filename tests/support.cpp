@@ -1,0 +1,96 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "audio/media.h"
+#include "audio/sound.h"
+#include "game/board.h"
+#include "game/name_code.h"
+#include "game/play_screen.h"
+#include "records/file_io.h"
+#include "records/high_scores.h"
+#include "records/ui_text.h"
+#include "settings/settings.h"
+#include "ui/draw.h"
+#include "ui/kit_test.h"
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    old_cwd_ = fs::current_path().string();
+    std::string pattern = (fs::temp_directory_path() / "glomix-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    if (!made) std::abort();
+    path_ = made;
+    fs::current_path(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::current_path(old_cwd_, ec);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::string data_dir() { return std::string(GLOMIX_SOURCE_DIR) + "/data"; }
+
+void TempDir::seed_data() const {
+    for (const char* d : {"image", "sound"}) {
+        fs::create_directory_symlink(data_dir() + "/" + d, fs::path(path_) / d);
+    }
+    fs::copy(data_dir() + "/lg", fs::path(path_) / "lg", fs::copy_options::recursive);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+    fs::path p = fs::path(path_) / host_path(name);
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+}
+
+std::string TempDir::read(const std::string& name) const {
+    std::ifstream in(fs::path(path_) / host_path(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool TempDir::exists(const std::string& name) const {
+    return fs::exists(fs::path(path_) / host_path(name));
+}
+
+void reset_globals() {
+    settings = Settings{};
+    ui_text = UiText{};
+    board = Board{};
+    high_scores.count = 0;
+    for (auto& e : high_scores.entries) e = HighScoreEntry{};
+    last_key = 0;
+    last_mouse = MouseMessage{};
+    effect_counter = 0;
+    current_music.clear();
+    media_command[0] = '\0';
+    typed_code.clear();
+    entered_name.clear();
+    media_test::take_recorded();
+}
+
+void open_test_window(int w, int h) {
+    settings.width = w;
+    settings.height = h;
+    kit_test::use_virtual_clock(true);
+    kit_test::reset();
+    gfx_open_window(w, h);
+    load_images();
+    reopen_window();
+    gfx_set_background_color(settings.background_color);
+    gfx_set_color(settings.draw_color);
+    gfx_set_fill_color(settings.fill_color);
+    gfx_set_background_mode(settings.text_background_mode);
+}

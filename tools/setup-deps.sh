@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Glomix needs that are missing on this machine.
+# Usage: tools/setup-deps.sh run|test
+# As root it runs apt-get itself; otherwise it prints the one command to run and fails.
+set -euo pipefail
+run_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+          libfontconfig-dev libpng-dev fonts-liberation2 fonts-wqy-microhei)
+test_pkgs=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
+           sox libsox-fmt-mp3 desktop-file-utils appstream)
+pkgs=("${run_pkgs[@]}")
+[ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "Glomix needs these packages; please run:" >&2
+  echo "  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
