@@ -36,6 +36,7 @@ void use_virtual_clock(bool) {}
 std::int64_t now_ms() { return 0; }
 void advance_clock(int) {}
 void set_idle_limit(long) {}
+void seed_random(std::uint32_t) {}
 void press_key(int) {}
 void press_shift() {}
 void type_text(const std::string&) {}

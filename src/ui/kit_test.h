@@ -17,6 +17,9 @@ void advance_clock(int ms);  // virtual clock only
 // read with nothing queued) aborts the test run: the input script ran dry.
 void set_idle_limit(long frames);
 
+// Seeds the generator with a known value (gfx_seed_random uses the clock).
+void seed_random(std::uint32_t seed);
+
 // Injected input: each call pushes the events real hardware would make, and
 // they go through the kit's own translation into key codes and mouse messages.
 void press_key(int code);          // a design key code: 32..126 types the character
