@@ -1,5 +1,126 @@
-// Placeholder so the program links until this module lands; replaced by its owner.
 #include "app/main_menu.h"
 
-void main_menu() {}
-bool open_menu_item(int) { return true; }
+#include "audio/sound.h"
+#include "game/play_screen.h"
+#include "records/high_score_screen.h"
+#include "records/ui_text.h"
+#include "settings/options_screen.h"
+#include "settings/settings.h"
+#include "ui/draw.h"
+
+namespace {
+
+struct MenuItem {
+    const std::string* text;
+    double y;        // centre of the text
+    double box_top;  // pointer box, x from 0.25 to 0.75
+    double box_bottom;
+};
+
+constexpr int item_count = 4;
+
+const MenuItem* menu_items() {
+    static const MenuItem items[item_count] = {
+        {&ui_text.menu_play, 0.6, 0.55, 0.65},
+        {&ui_text.menu_high_score, 0.7, 0.65, 0.75},
+        {&ui_text.menu_option, 0.8, 0.75, 0.85},
+        {&ui_text.menu_exit, 0.9, 0.85, 0.95},
+    };
+    return items;
+}
+
+// State of one run of the menu; selected and pointer items are 1..4.
+struct MenuState {
+    int selected = 1;
+    int pointer = 1;
+    bool leaving = false;
+    bool first_frame = true;
+};
+
+void draw_menu(const MenuState& menu) {
+    const MenuItem* items = menu_items();
+    draw_image(menu_image, 0, 0, 0, 0, 400, 400);
+    for (int i = 0; i < item_count; ++i) {
+        draw_text(*items[i].text, 0.5, items[i].y, settings.item_color);
+    }
+    const MenuItem& chosen = items[menu.selected - 1];
+    draw_text(*chosen.text, 0.5, chosen.y, settings.selected_color);
+}
+
+void handle_menu_key(MenuState& menu) {
+    if (last_key == key_left) last_key = key_up;
+    if (last_key == key_right) last_key = key_down;
+    if (last_key == key_up) menu.selected -= 1;
+    if (last_key == key_down) menu.selected += 1;
+    if (menu.selected < 1) menu.selected = 1;
+    if (menu.selected > item_count) menu.selected = item_count;
+    if (last_key == key_tab) {
+        menu.selected += 1;
+        if (menu.selected > item_count) menu.selected = 1;
+    }
+    if (last_key == key_space) last_key = key_enter;
+    if (last_key == key_escape) menu.leaving = true;
+    if (last_key == key_up || last_key == key_down || last_key == key_tab) {
+        play_sound("sound\\down.mp3", "");
+    } else if (last_key == key_enter) {
+        menu.leaving = open_menu_item(menu.selected);
+    }
+}
+
+void handle_menu_mouse(MenuState& menu) {
+    const MenuItem* items = menu_items();
+    for (int i = 0; i < item_count; ++i) {
+        if (mouse_in(0.25, items[i].box_top, 0.75, items[i].box_bottom)) menu.pointer = i + 1;
+    }
+    if (menu.pointer != menu.selected) {
+        menu.selected = menu.pointer;
+        play_sound("sound\\down.mp3", "");
+    }
+    bool left_click = last_mouse.kind == mouse_press && (last_mouse.buttons & button_left);
+    if (left_click && mouse_in(0.25, 0.55, 0.75, 0.95)) {
+        menu.leaving = open_menu_item(menu.selected);
+    }
+}
+
+}  // namespace
+
+void main_menu() {
+    MenuState menu;
+    while (!menu.leaving) {
+        ui_text.window_caption = ui_text.menu_caption;
+        set_title(ui_text.window_caption);
+        if (menu.first_frame) {
+            play_music("sound\\bg2.mp3", "repeat");
+            menu.first_frame = false;
+        }
+        draw_menu(menu);
+        wait_input();
+        if (read_input()) {
+            handle_menu_key(menu);
+        } else {
+            handle_menu_mouse(menu);
+        }
+    }
+}
+
+bool open_menu_item(int item) {
+    switch (item) {
+        case 1:
+            play_sound("sound\\levelup.mp3", "");
+            play_screen();
+            return false;
+        case 2:
+            play_sound("sound\\clear.mp3", "");
+            high_score_screen();
+            return false;
+        case 3:
+            play_sound("sound\\clear.mp3", "");
+            options_screen();
+            return false;
+        case 4:
+            play_sound("sound\\gameover.mp3", "wait");
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "records/language_file.h"
+#include "records/ui_text.h"
+#include "settings/settings.h"
+#include "support.h"
+
+namespace {
+
+const char* const built_in_file =
+    "Arial\r\nGlomix\r\nGlomix - Menu\r\nPause\r\nPlay\r\nHighScore\r\nOption\r\nExit\r\n"
+    "Glomix - Pause\r\nResume game\r\nReturn menu\r\nGlomix - Play\r\nYour name:\r\n"
+    "Glomix - HighScore\r\nGlomix - Option\r\nGlomix\r\nWidht\r\nHeight\r\nMusic\r\n"
+    "Sound\r\nSpeed\r\n";
+
+std::string numbered_lines(int n, const char* end) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += "t" + std::to_string(i) + end;
+    return text;
+}
+
+TEST(LanguageFile, MissingFileIsWrittenFromBuiltInTexts) {
+    reset_globals();
+    TempDir dir;
+    dir.write("lg\\keep", "");
+    load_language_file();
+    EXPECT_EQ(dir.read("lg\\zh_cn.lg"), built_in_file);
+    EXPECT_EQ(ui_text.menu_play, "Play");
+}
+
+TEST(LanguageFile, MissingFolderIsNotCreatedAndTextsStayBuiltIn) {
+    reset_globals();
+    TempDir dir;
+    load_language_file();
+    EXPECT_FALSE(dir.exists("lg"));
+    EXPECT_EQ(ui_text.label_width, "Widht");
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::string font_face, pause_resume, label_sound, label_speed;
+};
+
+TEST(LanguageFile, ReadingRules) {
+    std::string resume = numbered_lines(21, "\r\n");
+    resume.replace(resume.find("t10\r\n"), 5, "Resume game\r\n");
+    const ReadCase cases[] = {
+        {"crlf", numbered_lines(21, "\r\n"), "t1", "t10", "t20", "t21"},
+        {"bare lf", numbered_lines(21, "\n"), "t1", "t10", "t20", "t21"},
+        {"inner spaces kept", resume, "t1", "Resume game", "t20", "t21"},
+        {"twenty lines", numbered_lines(20, "\r\n"), "t1", "t10", "t20", ""},
+        {"last line without end", numbered_lines(20, "\r\n") + "t21", "t1", "t10", "t20", "t21"},
+        {"twenty-five lines", numbered_lines(25, "\r\n"), "t1", "t10", "t20", "t21"},
+        {"empty file", "", "", "", "", ""},
+        {"gbk bytes kept", "\xCB\xCE\xCC\xE5\r\n", "\xCB\xCE\xCC\xE5", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_globals();
+        TempDir dir;
+        dir.write("lg\\zh_cn.lg", c.file);
+        load_language_file();
+        EXPECT_EQ(ui_text.font_face, c.font_face);
+        EXPECT_EQ(ui_text.pause_resume, c.pause_resume);
+        EXPECT_EQ(ui_text.label_sound, c.label_sound);
+        EXPECT_EQ(ui_text.label_speed, c.label_speed);
+        EXPECT_EQ(dir.read("lg\\zh_cn.lg"), c.file) << "a present file is never rewritten";
+    }
+}
+
+TEST(LanguageFile, PathComesFromSettings) {
+    reset_globals();
+    TempDir dir;
+    dir.write("lg\\other.lg", numbered_lines(21, "\r\n"));
+    settings.language_file = "lg\\other.lg";
+    load_language_file();
+    EXPECT_EQ(ui_text.menu_caption, "t3");
+    EXPECT_FALSE(dir.exists("lg\\zh_cn.lg"));
+}
+
+}  // namespace
