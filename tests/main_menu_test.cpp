@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "audio/media.h"
+#include "settings/settings.h"
+#include "support.h"
+#include "ui/draw.h"
+#include "ui/kit_test.h"
+
+namespace {
+
+// The sound files opened, in order, from the recorded media commands.
+std::vector<std::string> sounds_opened(const std::vector<std::string>& commands) {
+    std::vector<std::string> files;
+    for (const auto& c : commands) {
+        if (c.rfind("open ", 0) == 0) files.push_back(c.substr(5, c.find(" alias ") - 5));
+    }
+    return files;
+}
+
+// Which item is drawn in the selected colour: with no menu picture the window
+// is black, so red pixels come only from the highlighted text.
+int highlighted_item() {
+    const double bands[4][2] = {{0.55, 0.65}, {0.65, 0.75}, {0.75, 0.85}, {0.85, 0.95}};
+    int found = 0;
+    for (int item = 0; item < 4; ++item) {
+        for (int y = py(bands[item][0]) + 1; y < py(bands[item][1]); ++y) {
+            for (int x = px(0.25); x < px(0.75); ++x) {
+                if (kit_test::pixel(x, y) == settings.selected_color) found = item + 1;
+            }
+        }
+    }
+    return found;
+}
+
+class MainMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_globals();
+        open_test_window();
+        media_test::record(true);
+    }
+    void TearDown() override { media_test::record(false); }
+
+    // Runs the menu over the scripted input and returns the sound files opened.
+    std::vector<std::string> run() {
+        main_menu();
+        return sounds_opened(media_test::take_recorded());
+    }
+
+    TempDir dir;
+};
+
+const std::string down = "sound\\down.mp3";
+
+struct KeyCase {
+    const char* name;
+    std::vector<int> keys;  // followed by Escape
+    int highlighted;
+    int down_sounds;
+};
+
+TEST_F(MainMenu, KeysMoveTheHighlightWithASoundEachAndClampOrWrap) {
+    const KeyCase cases[] = {
+        {"start on Play", {}, 1, 0},
+        {"up on the first item stays", {key_up}, 1, 1},
+        {"down twice", {key_down, key_down}, 3, 2},
+        {"down on the last item stays", {key_down, key_down, key_down, key_down}, 4, 4},
+        {"tab wraps from Exit to Play", {key_down, key_down, key_down, key_tab}, 1, 4},
+        {"right is down, left is up", {key_right, key_right, key_left}, 2, 3},
+        {"letters and backspace do nothing", {'a', key_backspace, key_f1}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (int k : c.keys) kit_test::press_key(k);
+        kit_test::press_key(key_escape);
+        auto sounds = run();
+        ASSERT_FALSE(sounds.empty());
+        EXPECT_EQ(sounds.front(), "sound\\bg2.mp3");
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), down), c.down_sounds);
+        EXPECT_EQ(sounds.size(), 1u + c.down_sounds) << "Escape leaves without a sound";
+        EXPECT_EQ(highlighted_item(), c.highlighted);
+    }
+}
+
+TEST_F(MainMenu, MusicIsAskedForOnTheFirstFrameOnly) {
+    kit_test::press_key(key_down);
+    kit_test::press_key(key_escape);
+    main_menu();
+    auto commands = media_test::take_recorded();
+    ASSERT_GE(commands.size(), 4u);
+    EXPECT_EQ(commands[0], "close bg");
+    EXPECT_EQ(commands[1], "open sound\\bg2.mp3 alias bg");
+    EXPECT_EQ(commands[2], "play bg repeat");
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "close bg"), 1);
+}
+
+TEST_F(MainMenu, ExitItemWaitsForTheGameOverSound) {
+    for (int i = 0; i < 3; ++i) kit_test::press_key(key_down);
+    kit_test::press_key(key_space);
+    main_menu();
+    auto commands = media_test::take_recorded();
+    auto sounds = sounds_opened(commands);
+    EXPECT_EQ(sounds.back(), "sound\\gameover.mp3");
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "play snd4 wait"), commands.end());
+}
+
+TEST_F(MainMenu, PointerSelectsAndTheNextMouseMessageRestoresThePointerItem) {
+    // Over HighScore; keys move the highlight to Exit; a move to a blank part
+    // of the window brings it back to HighScore with a sound.
+    kit_test::move_mouse(200, 280);
+    kit_test::move_mouse(205, 282);  // inside the same item: no sound
+    kit_test::press_key(key_down);
+    kit_test::press_key(key_down);
+    kit_test::move_mouse(10, 10);
+    kit_test::press_key(key_escape);
+    auto sounds = run();
+    // pointer onto item 2, two Downs, back to item 2
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), down), 4);
+    EXPECT_EQ(highlighted_item(), 2);
+}
+
+TEST_F(MainMenu, RightClickSelectsButNeverOpens) {
+    kit_test::click(200, 360, button_right);  // over Exit
+    kit_test::press_key(key_escape);
+    auto sounds = run();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound\\gameover.mp3"), 0);
+    EXPECT_EQ(highlighted_item(), 4);
+}
+
+TEST_F(MainMenu, LeftClickOpensTheSelectedItemInsideTheClickBoxOnly) {
+    // A click outside the click box does nothing; one on the line between
+    // HighScore and Option (y = 300) is in no item box but in the click box,
+    // so it opens the item already selected: Exit, chosen by keys.
+    kit_test::click(40, 360, button_left);
+    for (int i = 0; i < 3; ++i) kit_test::press_key(key_down);
+    kit_test::click(200, 300, button_left);
+    auto sounds = run();
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back(), "sound\\gameover.mp3");
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound\\gameover.mp3"), 1);
+}
+
+struct OpenCase {
+    int item;
+    const char* sound;
+};
+
+TEST_F(MainMenu, OpeningAnItemPlaysItsSoundFirst) {
+    // Each screen then runs; Escape leaves it, a last Escape leaves the menu.
+    const OpenCase cases[] = {{2, "sound\\clear.mp3"}, {3, "sound\\clear.mp3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        SetUp();
+        for (int i = 1; i < c.item; ++i) kit_test::press_key(key_down);
+        kit_test::press_key(key_enter);
+        kit_test::press_key(key_escape);
+        kit_test::press_key(key_escape);
+        auto sounds = run();
+        auto opened = std::find(sounds.begin(), sounds.end(), c.sound);
+        ASSERT_NE(opened, sounds.end());
+        EXPECT_EQ(highlighted_item(), c.item) << "the same item is highlighted on return";
+    }
+}
+
+TEST_F(MainMenu, OptionsItemOpensTheOptionsScreenWhichSavesOnLeaving) {
+    kit_test::press_key(key_down);
+    kit_test::press_key(key_down);
+    kit_test::press_key(key_space);
+    kit_test::press_key(key_escape);  // leaves the options screen, which saves
+    kit_test::press_key(key_escape);
+    run();
+    EXPECT_TRUE(dir.exists("glomix.ini"));
+}
+
+}  // namespace
