@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/media.h"
+#include "audio/sound.h"
+#include "settings/clamps.h"
+#include "settings/settings.h"
+#include "support.h"
+
+namespace {
+
+// The files of the effects opened by a run of media commands, in order.
+std::vector<std::string> effects_opened(const std::vector<std::string>& commands) {
+    std::vector<std::string> files;
+    for (const auto& c : commands) {
+        if (c.rfind("open ", 0) != 0) continue;
+        auto alias = c.find(" alias snd");
+        if (alias != std::string::npos) files.push_back(c.substr(5, alias - 5));
+    }
+    return files;
+}
+
+double stepped(double from, double step, int times) {
+    for (int i = 0; i < times; ++i) from += step;
+    return from;
+}
+
+// The editable fields after a clamp; everything else must stay as it was.
+struct Editable {
+    int merge_count, width, height;
+    double music, sound;
+    int speed;
+};
+
+Editable editable() {
+    return {settings.merge_count, settings.width,        settings.height,
+            settings.music_volume, settings.sound_volume, settings.speed};
+}
+
+struct ClampCase {
+    const char* name;
+    void (*setup)();
+    Editable after_clamp;       // clamp_settings
+    Editable after_live_clamp;  // clamp_live_settings: merge_count untouched
+};
+
+// Defaults: merge 3, 400 x 400, volumes 1.0, speed 3.
+const ClampCase clamp_cases[] = {
+    {"defaults unchanged", [] {}, {3, 400, 400, 1.0, 1.0, 3}, {3, 400, 400, 1.0, 1.0, 3}},
+    {"merge count nine from the file", [] { settings.merge_count = 9; },
+     {5, 400, 400, 1.0, 1.0, 3}, {9, 400, 400, 1.0, 1.0, 3}},
+    {"merge count below min", [] { settings.merge_count = 1; },
+     {2, 400, 400, 1.0, 1.0, 3}, {1, 400, 400, 1.0, 1.0, 3}},
+    {"hidden mode bounds allow 1",
+     [] { settings.merge_count_min = 1; settings.merge_count_max = 50; settings.merge_count = 1; },
+     {1, 400, 400, 1.0, 1.0, 3}, {1, 400, 400, 1.0, 1.0, 3}},
+    {"hidden mode bounds cap at 50",
+     [] { settings.merge_count_min = 1; settings.merge_count_max = 50; settings.merge_count = 51; },
+     {50, 400, 400, 1.0, 1.0, 3}, {51, 400, 400, 1.0, 1.0, 3}},
+    {"width above max", [] { settings.width = 1250; }, {3, 1200, 400, 1.0, 1.0, 3},
+     {3, 1200, 400, 1.0, 1.0, 3}},
+    {"width below min", [] { settings.width = 100; }, {3, 150, 400, 1.0, 1.0, 3},
+     {3, 150, 400, 1.0, 1.0, 3}},
+    {"height both ways", [] { settings.height = 1250; settings.width = 150; },
+     {3, 150, 1200, 1.0, 1.0, 3}, {3, 150, 1200, 1.0, 1.0, 3}},
+    {"height below min", [] { settings.height = 100; }, {3, 400, 150, 1.0, 1.0, 3},
+     {3, 400, 150, 1.0, 1.0, 3}},
+    {"volumes out of range", [] { settings.music_volume = -0.1; settings.sound_volume = 1.1; },
+     {3, 400, 400, 0.0, 1.0, 3}, {3, 400, 400, 0.0, 1.0, 3}},
+    {"volumes out of range other way", [] { settings.music_volume = 1.1; settings.sound_volume = -1e-17; },
+     {3, 400, 400, 1.0, 0.0, 3}, {3, 400, 400, 1.0, 0.0, 3}},
+    {"inexact volumes inside the range are kept",
+     [] { settings.music_volume = stepped(1.0, -0.1, 10); settings.sound_volume = stepped(0.0, 0.1, 8); },
+     {3, 400, 400, stepped(1.0, -0.1, 10), stepped(0.0, 0.1, 8), 3},
+     {3, 400, 400, stepped(1.0, -0.1, 10), stepped(0.0, 0.1, 8), 3}},
+    {"speed above 20", [] { settings.speed = 21; }, {3, 400, 400, 1.0, 1.0, 20},
+     {3, 400, 400, 1.0, 1.0, 20}},
+    {"speed below 1", [] { settings.speed = 0; }, {3, 400, 400, 1.0, 1.0, 1},
+     {3, 400, 400, 1.0, 1.0, 1}},
+};
+
+void expect_editable(const Editable& want) {
+    Editable got = editable();
+    EXPECT_EQ(got.merge_count, want.merge_count);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    // Exact comparison on purpose: a clamp must not round a value it keeps.
+    EXPECT_EQ(got.music, want.music);
+    EXPECT_EQ(got.sound, want.sound);
+    EXPECT_EQ(got.speed, want.speed);
+}
+
+TEST(Clamps, EachFieldIsForcedIntoItsBounds) {
+    for (const auto& c : clamp_cases) {
+        SCOPED_TRACE(c.name);
+        reset_globals();
+        c.setup();
+        clamp_settings();
+        expect_editable(c.after_clamp);
+
+        reset_globals();
+        c.setup();
+        clamp_live_settings();
+        expect_editable(c.after_live_clamp);
+    }
+}
+
+struct VolumeCommandCase {
+    double music_volume;
+    const char* command;
+};
+
+TEST(Clamps, MusicVolumeCommandIsSentOnEveryCall) {
+    const VolumeCommandCase cases[] = {
+        {1.0, "setaudio bg volume to 1000"},
+        {0.5, "setaudio bg volume to 500"},
+        {stepped(0.0, 0.1, 8), "setaudio bg volume to 799"},  // 0.7999999999999999
+        {stepped(1.0, -0.1, 10), "setaudio bg volume to 0"},  // 1.38778e-16
+        {-0.3, "setaudio bg volume to 0"},
+        {3.0, "setaudio bg volume to 1000"},
+    };
+    media_test::record(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (auto clamp : {clamp_settings, clamp_live_settings}) {
+            reset_globals();
+            settings.music_volume = c.music_volume;
+            clamp();
+            EXPECT_STREQ(media_command, c.command) << "the buffer holds the last command";
+            // Nothing changed, and the command still went out, first.
+            clamp();
+            auto sent = media_test::take_recorded();
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.front(), c.command);
+            int volume_commands = 0;
+            for (const auto& s : sent) volume_commands += s == c.command;
+            EXPECT_EQ(volume_commands, 2);
+        }
+    }
+    media_test::record(false);
+}
+
+TEST(Clamps, OnlyTheLiveClampPlaysTheLevelUpEffect) {
+    reset_globals();
+    media_test::record(true);
+    clamp_settings();
+    EXPECT_TRUE(effects_opened(media_test::take_recorded()).empty());
+
+    clamp_live_settings();
+    clamp_live_settings();
+    auto sent = media_test::take_recorded();
+    EXPECT_EQ(effects_opened(sent),
+              (std::vector<std::string>{"sound\\levelup.mp3", "sound\\levelup.mp3"}));
+    // The volume command of a call goes out before that call's effect.
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "setaudio bg volume to 1000");
+    EXPECT_EQ(effect_counter, 2);
+    media_test::record(false);
+}
+
+}  // namespace
