@@ -1,5 +1,211 @@
-// Placeholder so the program links until this module lands; replaced by its owner.
 #include "game/play_screen.h"
 
+#include <optional>
+
+#include "audio/sound.h"
+#include "game/board.h"
+#include "game/falling_pair.h"
+#include "game/name_code.h"
+#include "game/settle_merge.h"
+#include "records/high_score_screen.h"
+#include "records/high_scores.h"
+#include "records/ui_text.h"
+#include "settings/pause_screen.h"
+#include "settings/settings.h"
+#include "ui/draw.h"
+
 std::string entered_name;
-void play_screen() {}
+
+namespace {
+
+constexpr std::size_t name_limit = 24;
+
+// State of one game. mouse_target stays empty until the pointer has lain over a
+// column strip in this game; until then the pair does not chase the pointer.
+struct PlayState {
+    bool game_over = false;
+    bool dropped = false;
+    std::optional<int> mouse_target;
+};
+
+bool pressed(int button) {
+    return last_mouse.kind == mouse_press && (last_mouse.buttons & button) != 0;
+}
+
+// Keys are translated in last_key first, so the pause screen and the name code
+// see Backspace as Escape, Tab as Up, Space and Enter as Down.
+void act_on_key(PlayState& play) {
+    switch (last_key) {
+        case key_backspace: last_key = key_escape; break;
+        case key_tab: last_key = key_up; break;
+        case key_space:
+        case key_enter: last_key = key_down; break;
+        default: break;
+    }
+    switch (last_key) {
+        case key_left: move_pair_left(); break;
+        case key_right: move_pair_right(); break;
+        case key_up: rotate_pair(); break;
+        case key_down: play.dropped = true; break;
+        case key_escape: play.game_over = pause_screen(); break;
+        default: break;
+    }
+    check_name_code();
+}
+
+// The pair's rightmost column: the first row-3 ball from column 10 down; 0 when
+// the entry row is empty.
+int pair_right_column() {
+    for (int x = 10; x >= 4; --x) {
+        if (board.cells[x][3] != 0) return x;
+    }
+    return 0;
+}
+
+// One step of the pair toward the column strip last under the pointer.
+void follow_pointer(const PlayState& play) {
+    if (!play.mouse_target) return;
+    int right = pair_right_column();
+    if (right == 0) return;
+    if (right > *play.mouse_target) move_pair_left();
+    if (right < *play.mouse_target) move_pair_right();
+}
+
+// The mouse table, step by step in its order, for one message.
+void act_on_mouse(PlayState& play) {
+    if (last_mouse.kind == mouse_wheel) rotate_pair();
+    if (last_mouse.kind == mouse_press) {
+        if (mouse_in(0.3, 0.1, 1.0, 1.0)) {
+            if (pressed(button_left)) play.dropped = true;
+            if (pressed(button_right)) rotate_pair();
+        } else {
+            play.game_over = pause_screen();
+        }
+    }
+    for (int k = 4; k <= 10; ++k) {
+        if (mouse_in((k - 1) / 10.0, 0.1, k / 10.0, 1.0)) play.mouse_target = k;
+    }
+    follow_pointer(play);
+}
+
+// Inputs until the pair is dropped or the game ends.
+void run_input_loop(PlayState& play) {
+    play.dropped = false;
+    while (!play.dropped) {
+        wait_input();
+        if (read_input()) {
+            act_on_key(play);
+        } else {
+            act_on_mouse(play);
+        }
+        if (play.game_over) play.dropped = true;
+    }
+}
+
+// One turn: caption, separator, music, the game-over test, then a pair played
+// to its drop and the cascade.
+void play_turn(PlayState& play) {
+    ui_text.window_caption = ui_text.play_caption;
+    set_title(ui_text.window_caption);
+    draw_separator();
+    play_turn_music();
+    play.game_over = entry_occupied();
+    if (play.game_over) return;
+    spawn_pair();
+    run_input_loop(play);
+    if (!play.game_over) settle_and_merge();
+}
+
+// One frame at speed div 2 frames per second. At speed 1 (or a hand-edited
+// speed below it) that rate is 0, so the pause takes the longest of the
+// speeds' pauses instead: 2 s.
+void game_over_pause() {
+    int rate = settings.speed / 2;
+    gfx_pace_frame(rate > 0 ? rate : 0.5);
+}
+
+void draw_name_entry() {
+    draw_text_box(ui_text.name_prompt, 0.4, 0.4, 0.9, 0.5, settings.item_color,
+                  settings.fill_color);
+    set_font_size(settings.small_font_size);
+    draw_text_box(entered_name, 0.4, 0.5, 0.9, 0.6, level_colors[board.stage],
+                  settings.fill_color);
+    set_font_size(settings.text_font_size);
+}
+
+// Escape on an empty name cancels; on any other name it only empties it.
+// Returns true when this ends the entry.
+bool escape_name(bool& cancelled) {
+    if (entered_name.empty()) cancelled = true;
+    entered_name.clear();
+    return cancelled;
+}
+
+// The name entry table for one key; returns true when the entry ends.
+bool act_on_name_key(bool& cancelled) {
+    if (last_key >= 32 && last_key <= 126) {
+        if (entered_name.size() < name_limit) entered_name += static_cast<char>(last_key);
+        return false;
+    }
+    switch (last_key) {
+        case key_backspace:
+            if (!entered_name.empty()) entered_name.pop_back();
+            return false;
+        case key_escape: return escape_name(cancelled);
+        case key_enter: return true;
+        default: return false;
+    }
+}
+
+// A right press counts as Escape, a left press accepts; other messages do nothing.
+bool act_on_name_mouse(bool& cancelled) {
+    if (pressed(button_right)) return escape_name(cancelled);
+    return pressed(button_left);
+}
+
+// Edits entered_name starting from the player's name; true when accepted.
+bool enter_name() {
+    entered_name = settings.player_name;
+    bool cancelled = false;
+    bool ended = false;
+    while (!ended) {
+        draw_name_entry();
+        wait_input();
+        ended = read_input() ? act_on_name_key(cancelled) : act_on_name_mouse(cancelled);
+    }
+    return !cancelled;
+}
+
+void record_score() {
+    settings.player_name = entered_name;
+    add_high_score(entered_name);
+    save_high_scores();
+    save_settings();
+    high_score_screen();
+}
+
+}  // namespace
+
+void play_turn_music() {
+    if (board.max_level <= 8) {
+        play_music("sound\\bg1.mp3", "repeat");
+    } else {
+        play_music("sound\\bg2.mp3", "repeat");
+    }
+}
+
+void finish_game() {
+    play_sound("sound\\gameover.mp3", "");
+    game_over_pause();
+    play_music("sound\\bg3.mp3", "repeat");
+    bool qualifies = !board.hidden_mode && settings.merge_count >= 2 && settings.merge_count <= 5;
+    if (qualifies && enter_name()) record_score();
+    board.hidden_mode = false;
+}
+
+void play_screen() {
+    PlayState play;
+    reset_board();
+    while (!play.game_over) play_turn(play);
+    finish_game();
+}

@@ -4,3 +4,9 @@
 
 extern std::string entered_name;
 void play_screen();
+
+// The turn's music: bg1 while max_level is at most 8, bg2 from 9 on.
+void play_turn_music();
+// The end of a game: game-over sound and pause, closing music, the name entry
+// with its recording when the game qualifies, hidden mode off.
+void finish_game();
