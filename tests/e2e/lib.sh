@@ -1,0 +1,369 @@
+# Shared harness of the end-to-end scripts: runs the built game in a real X
+# window under Xvfb, in a fresh folder holding only the data folders, drives it
+# with xdotool and reads the X server's own geometry and pixels back.
+#
+# A script sources this file and calls e2e_init "$@" with CTest's arguments:
+#   <path of build/glomix> <source dir> <build dir>
+# Every wait is bounded, so a game that hangs fails its test instead of CI.
+# On any failure the screen is saved to <build dir>/e2e-shots/ together with the
+# game's folder and log; the game and Xvfb are always stopped on exit.
+
+set -u
+
+E2E_WAIT=${E2E_WAIT:-15}       # seconds any single wait may take
+E2E_KEY_DELAY=${E2E_KEY_DELAY:-60}
+
+e2e_init() {
+    if [ $# -lt 3 ]; then
+        echo "usage: $0 <glomix binary> <source dir> <build dir>" >&2
+        exit 2
+    fi
+    GAME_BIN=$(readlink -f "$1")
+    SRC_DIR=$(readlink -f "$2")
+    BUILD_DIR=$(readlink -f "$3")
+    TEST_NAME=$(basename "$0" .sh)
+    SHOTS_DIR=$BUILD_DIR/e2e-shots
+    STEP="start"
+    GAME_PID=""
+    XVFB_PID=""
+    WID=""
+    WORK=$(mktemp -d "${TMPDIR:-/tmp}/glomix-e2e.XXXXXX")
+    chmod 755 "$WORK"
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+    local tool
+    for tool in Xvfb xdotool xwininfo xdpyinfo import od awk cc; do
+        command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
+    done
+    [ -x "$GAME_BIN" ] || fail "no game binary at $GAME_BIN"
+    build_wm_close
+}
+
+e2e_cleanup() {
+    local rc=$?
+    stop_game
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    # Leave a bind mount behind and rm would walk into it.
+    [ -n "${RO_MOUNT:-}" ] && umount "$RO_MOUNT" 2>/dev/null
+    rm -rf "$WORK"
+    if [ "$rc" -eq 0 ]; then
+        echo "PASS $TEST_NAME"
+    fi
+    exit "$rc"
+}
+
+# step NAME: names what the script does next, for messages and screenshots.
+step() {
+    STEP=$1
+    echo "-- $STEP"
+}
+
+# fail MESSAGE: reports the failing step, keeps its evidence and stops.
+fail() {
+    echo "FAIL $TEST_NAME [$STEP]: $*" >&2
+    keep_evidence
+    exit 1
+}
+
+keep_evidence() {
+    local tag dest
+    tag=$(printf '%s' "$STEP" | tr -c 'A-Za-z0-9_-' '_')
+    dest=$SHOTS_DIR/$TEST_NAME
+    mkdir -p "$dest" || return
+    if [ -n "$WID" ] && [ -n "${DISPLAY:-}" ]; then
+        timeout 10 import -window "$WID" "$dest/$tag.png" 2>/dev/null &&
+            echo "   screenshot: $dest/$tag.png" >&2
+    fi
+    if [ -d "${GAME_DIR:-}" ]; then
+        rm -rf "$dest/game"
+        cp -a "$GAME_DIR" "$dest/game" 2>/dev/null
+    fi
+    [ -f "$WORK/game.log" ] && cp "$WORK/game.log" "$dest/game.log" && {
+        echo "   game output:" >&2
+        tail -n 20 "$WORK/game.log" >&2
+    }
+}
+
+# The closing message a window manager sends for the close box.
+build_wm_close() {
+    WM_CLOSE=$BUILD_DIR/e2e-tools/wm_close
+    if [ ! -x "$WM_CLOSE" ] || [ "$SRC_DIR/tests/e2e/wm_close.c" -nt "$WM_CLOSE" ]; then
+        mkdir -p "$BUILD_DIR/e2e-tools"
+        cc -O1 -o "$WM_CLOSE.$$" "$SRC_DIR/tests/e2e/wm_close.c" -lX11 &&
+            mv "$WM_CLOSE.$$" "$WM_CLOSE" || fail "cannot build wm_close (needs libx11-dev)"
+    fi
+}
+
+# start_xvfb: a private X server on the first free display; exports DISPLAY.
+start_xvfb() {
+    step "start Xvfb"
+    local fifo=$WORK/display i
+    Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp -ac 3>"$fifo" \
+        >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for i in $(seq 100); do
+        [ -s "$fifo" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+        sleep 0.1
+    done
+    [ -s "$fifo" ] || fail "Xvfb chose no display"
+    export DISPLAY=:$(head -n 1 "$fifo")
+    for i in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "Xvfb on $DISPLAY does not answer"
+}
+
+# make_game_dir [FOLDER...]: a fresh game folder holding the named data folders
+# (default image sound lg), copied from the source's data/ when it has them.
+make_game_dir() {
+    local d
+    GAME_DIR=$WORK/game
+    rm -rf "$GAME_DIR"
+    mkdir -p "$GAME_DIR"
+    [ $# -eq 0 ] && set -- image sound lg
+    for d in "$@"; do
+        mkdir -p "$GAME_DIR/$d"
+        if [ -d "$SRC_DIR/data/$d" ]; then
+            cp -R "$SRC_DIR/data/$d/." "$GAME_DIR/$d/"
+        fi
+    done
+    chmod -R a+rX "$GAME_DIR"
+}
+
+# start_game [VAR=VALUE...]: runs the game in GAME_DIR with the dummy audio
+# driver (overridable) and the given environment, output to game.log.
+start_game() {
+    step "start the game"
+    WID=""
+    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "$@" ${GAME_RUNNER:-} "$GAME_BIN") \
+        >>"$WORK/game.log" 2>&1 &
+    GAME_PID=$!
+}
+
+stop_game() {
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill -KILL "$GAME_PID" 2>/dev/null
+        wait "$GAME_PID" 2>/dev/null
+    fi
+    GAME_PID=""
+}
+
+game_alive() {
+    [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null
+}
+
+# find_window: sets WID to the game's visible window (waits for it). The
+# window may be re-created when its size changes, so callers look it up again.
+find_window() {
+    local i ids
+    for i in $(seq $((E2E_WAIT * 10))); do
+        ids=$(xdotool search --onlyvisible --name '^Glomix' 2>/dev/null)
+        if [ -n "$ids" ]; then
+            WID=$(printf '%s\n' "$ids" | tail -n 1)
+            return 0
+        fi
+        game_alive || fail "the game ended before showing its window"
+        sleep 0.1
+    done
+    fail "no window named Glomix within ${E2E_WAIT}s"
+}
+
+caption() {
+    xdotool getwindowname "$WID" 2>/dev/null
+}
+
+# wait_caption TEXT: waits until the window's caption reads TEXT exactly.
+wait_caption() {
+    local want=$1 i
+    for i in $(seq $((E2E_WAIT * 10))); do
+        find_window
+        [ "$(caption)" = "$want" ] && return 0
+        sleep 0.1
+    done
+    fail "caption is \"$(caption)\", expected \"$want\""
+}
+
+# window_size: prints "W H", the client size as the X server reports it.
+window_size() {
+    xwininfo -id "$WID" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}'
+}
+
+# wait_window_size W H: waits until the X server reports that client size.
+wait_window_size() {
+    local want="$1 $2" i
+    for i in $(seq $((E2E_WAIT * 10))); do
+        find_window
+        [ "$(window_size)" = "$want" ] && return 0
+        sleep 0.1
+    done
+    fail "window is $(window_size), expected $want"
+}
+
+focus_window() {
+    find_window
+    timeout 5 xdotool windowfocus --sync "$WID" >/dev/null 2>&1 ||
+        xdotool windowfocus "$WID" >/dev/null 2>&1
+}
+
+# keys KEYSYM...: real key presses (XTEST) to the focused game window, with a
+# pause after them so the game reads each before the next input arrives.
+keys() {
+    focus_window
+    xdotool key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
+    sleep 0.2
+}
+
+# type_text TEXT: typed characters, which the game reads from text input.
+type_text() {
+    focus_window
+    xdotool type --delay "$E2E_KEY_DELAY" -- "$1" || fail "xdotool type $1"
+    sleep 0.2
+}
+
+# pointer_to FX FY: moves the pointer to a fraction of the client area.
+pointer_to() {
+    find_window
+    local size w h
+    size=$(window_size)
+    w=${size% *}
+    h=${size#* }
+    xdotool mousemove --window "$WID" "$(awk -v f="$1" -v n="$w" 'BEGIN {print int(f * n)}')" \
+        "$(awk -v f="$2" -v n="$h" 'BEGIN {print int(f * n)}')" || fail "mousemove"
+    sleep 0.1
+}
+
+# click_at FX FY [BUTTON]: moves there, then presses and releases the button
+# (1 left, 2 middle, 3 right, 4/5 wheel away/toward the player).
+click_at() {
+    pointer_to "$1" "$2"
+    xdotool click "${3:-1}" || fail "click"
+    sleep 0.2
+}
+
+# close_box: what the window manager sends when the player clicks the close box.
+close_box() {
+    find_window
+    "$WM_CLOSE" "$WID" || fail "could not send WM_DELETE_WINDOW"
+}
+
+# wait_exit [EXPECTED_CODE]: waits for the game to end and checks its code.
+wait_exit() {
+    local want=${1:-0} i rc
+    for i in $(seq $((E2E_WAIT * 10))); do
+        game_alive || break
+        sleep 0.1
+    done
+    game_alive && fail "the game is still running after ${E2E_WAIT}s"
+    wait "$GAME_PID"
+    rc=$?
+    GAME_PID=""
+    WID=""
+    [ "$rc" -eq "$want" ] || fail "exit code $rc, expected $want"
+}
+
+# grab: captures the client area into SHOT (raw RGB) and SHOT_W/SHOT_H.
+grab() {
+    find_window
+    local size
+    size=$(window_size)
+    SHOT_W=${size% *}
+    SHOT_H=${size#* }
+    SHOT=$WORK/shot.rgb
+    timeout 10 import -window "$WID" -depth 8 "rgb:$SHOT" 2>/dev/null || fail "import failed"
+    [ "$(stat -c %s "$SHOT")" -eq $((SHOT_W * SHOT_H * 3)) ] || fail "screenshot has the wrong size"
+}
+
+# count_color X1 Y1 X2 Y2 RRGGBB: pixels of exactly that colour in the last
+# grab, in the rectangle x1 <= x < x2, y1 <= y < y2 (pixels).
+count_color() {
+    od -An -v -tu1 -w3 "$SHOT" | awk -v w="$SHOT_W" -v x1="$1" -v y1="$2" -v x2="$3" -v y2="$4" \
+        -v r=$((0x${5:0:2})) -v g=$((0x${5:2:2})) -v b=$((0x${5:4:2})) '
+        { i = NR - 1; y = int(i / w); x = i - y * w
+          if (y >= y2) exit
+          if (y >= y1 && x >= x1 && x < x2 && $1 == r && $2 == g && $3 == b) n++ }
+        END { print n + 0 }'
+}
+
+# count_color_frac FX1 FY1 FX2 FY2 RRGGBB: as count_color, in fractions.
+count_color_frac() {
+    local box
+    box=$(awk -v w="$SHOT_W" -v h="$SHOT_H" -v a="$1" -v b="$2" -v c="$3" -v d="$4" \
+        'BEGIN {print int(a * w), int(b * h), int(c * w), int(d * h)}')
+    # shellcheck disable=SC2086
+    count_color $box "$5"
+}
+
+# expect_color FX1 FY1 FX2 FY2 RRGGBB MIN WHAT: at least MIN such pixels.
+expect_color() {
+    local n
+    n=$(count_color_frac "$1" "$2" "$3" "$4" "$5")
+    [ "$n" -ge "$6" ] || fail "$7: $n pixels of #$5 in ($1,$2)-($3,$4), expected at least $6"
+}
+
+# screen_digest: a digest of the last grab below the frames-per-second box,
+# which is the only thing an idle screen keeps redrawing.
+screen_digest() {
+    tail -c +$((SHOT_W * 3 * (SHOT_H / 20 + 1) + 1)) "$SHOT" | md5sum | cut -d' ' -f1
+}
+
+# wait_still: waits until two grabs 0.3 s apart show the same picture, so the
+# game has finished an animation and is idling for input again.
+wait_still() {
+    local before after i
+    grab
+    before=$(screen_digest)
+    for i in $(seq $((E2E_WAIT * 3))); do
+        sleep 0.3
+        grab
+        after=$(screen_digest)
+        [ "$after" = "$before" ] && return 0
+        before=$after
+    done
+    fail "the screen never came to rest"
+}
+
+# expect_file FILE PRINTF_FORMAT: the file holds exactly these bytes.
+expect_file() {
+    local file=$GAME_DIR/$1
+    [ -f "$file" ] || fail "$1 does not exist"
+    printf "$2" >"$WORK/expected"
+    cmp -s "$WORK/expected" "$file" ||
+        fail "$1 differs: got $(od -c "$file" | head -n 8), expected $(od -c "$WORK/expected" | head -n 8)"
+}
+
+# line_of FILE N: line N of the file without its CR LF.
+line_of() {
+    sed -n "${2}p" "$GAME_DIR/$1" | tr -d '\r'
+}
+
+# write_config MERGE W H MUSIC SOUND SPEED [NAME]: a glomix.ini as the game writes it.
+write_config() {
+    printf 'lg\\zh_cn.lg\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
+        "${7:-guest}" "$1" "$2" "$3" "$4" "$5" "$6" >"$GAME_DIR/glomix.ini"
+}
+
+# expect_whole_files: every file the game keeps is complete — glomix.ini has
+# its eight CR LF lines, highscore.db a count line and four lines per entry,
+# the language file its 21 lines — and no temporary file is left behind.
+expect_whole_files() {
+    local lines count f
+    lines=$(grep -c $'\r$' "$GAME_DIR/glomix.ini")
+    [ "$lines" -eq 8 ] && [ "$(wc -l <"$GAME_DIR/glomix.ini")" -eq 8 ] ||
+        fail "glomix.ini is not eight CR LF lines: $(od -c "$GAME_DIR/glomix.ini" | head)"
+    count=$(line_of highscore.db 1)
+    [[ "$count" =~ ^[0-9]+$ ]] || fail "highscore.db has no count line"
+    [ "$(wc -l <"$GAME_DIR/highscore.db")" -eq $((1 + 4 * count)) ] ||
+        fail "highscore.db does not hold $count whole entries"
+    [ "$(wc -l <"$GAME_DIR/lg/zh_cn.lg")" -eq 21 ] || fail "lg/zh_cn.lg is not 21 lines"
+    for f in "$GAME_DIR"/* "$GAME_DIR"/lg/*; do
+        case ${f#"$GAME_DIR"/} in
+            glomix.ini | highscore.db | image | sound | lg | lg/*.lg) ;;
+            *) fail "unexpected file left in the game folder: ${f#"$GAME_DIR"/}" ;;
+        esac
+    done
+}
