@@ -1,8 +1,57 @@
-// Placeholder so the program links until this module lands; replaced by its owner.
 #include "audio/sound.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <climits>
+#include <cstdio>
+
+#include "audio/media.h"
+#include "settings/settings.h"
 
 char media_command[256];
 int effect_counter = 0;
 std::string current_music;
-void play_sound(std::string, std::string) {}
-void play_music(std::string, std::string) {}
+
+namespace {
+
+// Effects keep this many newest channels open; the one before them is closed.
+constexpr int open_effect_channels = 16;
+
+// A volume 0.0..1.0 as the command's 0..1000, truncated toward zero. Values far
+// outside the range (a hand-edited glomix.ini) saturate instead of overflowing.
+int volume_value(double volume) {
+    double scaled = volume * 1000;
+    if (std::isnan(scaled)) return 0;
+    if (scaled >= 2147483648.0) return INT_MAX;
+    if (scaled <= -2147483649.0) return INT_MIN;
+    return static_cast<int>(scaled);
+}
+
+// Formats one command into media_command and sends it. vsnprintf cuts a command
+// that does not fit; it never writes past the buffer.
+__attribute__((format(printf, 1, 2))) void send(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(media_command, sizeof media_command, format, args);
+    va_end(args);
+    media_send(media_command);
+}
+
+}  // namespace
+
+void play_sound(std::string file, std::string options) {
+    int n = ++effect_counter;
+    if (n > open_effect_channels) send("close snd%i", n - open_effect_channels);
+    send("open %s alias snd%i", file.c_str(), n);
+    send("play snd%i %s", n, options.c_str());
+    send("setaudio snd%i volume to %i", n, volume_value(settings.sound_volume));
+}
+
+void play_music(std::string file, std::string options) {
+    if (file == current_music) return;
+    current_music = file;
+    send("close bg");
+    send("open %s alias bg", file.c_str());
+    send("play bg %s", options.c_str());
+    send("setaudio bg volume to %i", volume_value(settings.music_volume));
+}
