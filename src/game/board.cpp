@@ -1,15 +1,104 @@
-// Placeholder so the program links until this module lands; replaced by its owner.
+// The board record, its cell operations and its picture. Every change to a cell
+// repaints that cell at once; only redraw_board repaints the whole board.
 #include "game/board.h"
 
+#include "settings/settings.h"
+#include "ui/draw.h"
+#include "ui/kit.h"
+
 Board board;
-const std::array<int, 12> level_colors = {0x000000, 0xFCFCFC, 0x54FC54, 0xFCFC54, 0xA8A800, 0xFC5454, 0xFC54FC, 0xA800A8, 0x5454FC, 0x00A8A8, 0xA8A8A8, 0xFCFCFC};
-void draw_cell(int, int, int) {}
-void erase_cell(int, int) {}
-void set_cell(int, int, int) {}
-void clear_cell(int, int) {}
-void move_ball(int, int, int, int) {}
-bool entry_occupied() { return false; }
-void draw_separator() {}
-void draw_panel_entry(int) {}
-void reset_board() {}
-void redraw_board() {}
+
+const std::array<int, 12> level_colors = {0x000000, 0xFCFCFC, 0x54FC54, 0xFCFC54,
+                                          0xA8A800, 0xFC5454, 0xFC54FC, 0xA800A8,
+                                          0x5454FC, 0x00A8A8, 0xA8A8A8, 0xFCFCFC};
+
+namespace {
+
+constexpr int separator_color = 0xFC5454;
+constexpr int block_size = 40;  // one cell of the 400 x 400 play background
+
+// Top-left corner of lattice cell (x, y) as window fractions.
+double cell_left(int x) { return (x - 1) / 10.0; }
+double cell_top(int y) { return (y - 1) / 10.0; }
+
+}  // namespace
+
+void draw_cell(int level, int x, int y) {
+    if (level == 0) return;
+    int w = settings.width / 10;
+    int h = settings.height / 10;
+    draw_sprite(ball_strip, cell_left(x), cell_top(y), (level - 1) * w, 0, w, h);
+}
+
+void erase_cell(int x, int y) {
+    draw_image(play_image, cell_left(x), cell_top(y), (x - 1) * block_size,
+               (y - 1) * block_size, block_size, block_size);
+}
+
+void set_cell(int level, int x, int y) {
+    board.cells[x][y] = level;
+    draw_cell(level, x, y);
+}
+
+void clear_cell(int x, int y) {
+    board.cells[x][y] = 0;
+    erase_cell(x, y);
+}
+
+void move_ball(int to_x, int to_y, int from_x, int from_y) {
+    set_cell(board.cells[from_x][from_y], to_x, to_y);
+    clear_cell(from_x, from_y);
+}
+
+bool entry_occupied() {
+    for (int x = 4; x <= 10; ++x) {
+        if (board.cells[x][2] != 0 || board.cells[x][3] != 0) return true;
+    }
+    return false;
+}
+
+void draw_separator() { draw_line(0.3, 0.3, 1.0, 0.3, separator_color); }
+
+void draw_panel_entry(int level) {
+    if (board.merged_counts[level] != 0) {
+        draw_number_box(board.merged_counts[level], 0.1, 1 - level / 10.0, 0.3,
+                        1 - (level - 1) / 10.0, level_colors[level + 1], settings.fill_color);
+    }
+    draw_number_box(static_cast<int>(board.score), 0.3, 0.0, 1.0, 0.1,
+                    level_colors[board.stage], settings.fill_color);
+}
+
+namespace {
+
+// The whole play background, scaled to the window.
+void paint_background() { draw_image(play_image, 0, 0, 0, 0, 400, 400); }
+
+// The side panel (left 30% of the window) in the current fill colour.
+void fill_panel() { gfx_fill_rect(0, 0, settings.width * 3 / 10, settings.height); }
+
+}  // namespace
+
+void reset_board() {
+    paint_background();
+    board.max_level = 1;
+    board.stage = 1;
+    board.score = 0.0;
+    for (int level = 1; level <= 10; ++level) board.merged_counts[level] = 0;
+    for (int x = 1; x <= 10; ++x) {
+        for (int y = 1; y <= 10; ++y) board.cells[x][y] = 0;
+    }
+    fill_panel();
+    draw_panel_entry(board.max_level);
+    for (int level = 1; level <= board.max_level; ++level) set_cell(level, 1, 11 - level);
+}
+
+void redraw_board() {
+    load_images();
+    paint_background();
+    fill_panel();
+    for (int x = 0; x <= 10; ++x) {
+        for (int y = 0; y <= 10; ++y) draw_cell(board.cells[x][y], x, y);
+    }
+    for (int level = 1; level <= board.max_level; ++level) draw_panel_entry(level);
+    draw_separator();
+}

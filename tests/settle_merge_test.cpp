@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/media.h"
+#include "game/board.h"
+#include "game/settle_merge.h"
+#include "game_fixture.h"
+#include "settings/settings.h"
+#include "support.h"
+#include "ui/kit_test.h"
+
+namespace {
+
+using game_fixture::get_rows;
+using game_fixture::put_rows;
+
+const std::string down = "sound\\down.mp3";
+const std::string clear = "sound\\clear.mp3";
+const std::string create = "sound\\create.mp3";
+const std::string levelup = "sound\\levelup.mp3";
+
+// The nine rows 2..10 of a picture given by its bottom rows.
+std::vector<std::string> full_picture(const std::vector<std::string>& bottom_rows) {
+    std::vector<std::string> rows(9 - bottom_rows.size(), ".......");
+    rows.insert(rows.end(), bottom_rows.begin(), bottom_rows.end());
+    return rows;
+}
+
+struct MergeCase {
+    const char* name;
+    std::vector<std::string> rows;  // bottom rows of the area before the turn
+    int merge_count, max_level, stage;
+    std::vector<std::string> rows_after;
+    double score;
+    std::map<int, int> merged_counts;  // level -> balls consumed; others stay 0
+    int max_level_after, stage_after;
+    std::vector<std::string> sounds;
+};
+
+class SettleMerge : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_globals();
+        game_fixture::write_test_images(dir_);
+        open_test_window();
+        media_test::record(true);
+        media_test::take_recorded();
+    }
+    TempDir dir_;
+};
+
+TEST_F(SettleMerge, TurnOutcomes) {
+    const MergeCase cases[] = {
+        {"L shape merges into its lowest-leftmost cell and scores 108",
+         {"1......", "11....."}, 3, 1, 1,
+         {"2......"}, 108, {{1, 3}}, 2, 2, {clear, create, levelup}},
+        {"merge_count - 1 equal balls stay, silently",
+         {"11....."}, 3, 1, 1,
+         {"11....."}, 0, {}, 1, 1, {}},
+        {"three in a row stay when four are needed",
+         {"111...."}, 4, 1, 1,
+         {"111...."}, 0, {}, 1, 1, {}},
+        {"two merge when two are needed; points scale with merge_count",
+         {"11....."}, 2, 1, 1,
+         {"2......"}, 48, {{1, 2}}, 2, 2, {clear, create, levelup}},
+        {"keeper is the leftmost of the lowest row",
+         {"..1....", ".11....", ".23...."}, 3, 3, 3,
+         {".2.....", ".23...."}, 216, {{1, 3}}, 3, 3, {clear, create}},
+        {"two groups of one level merge in one pass into their own balls",
+         {"1112111"}, 3, 2, 2,
+         {"2..22.."}, 216, {{1, 6}}, 2, 2, {clear, create}},
+        {"new balls join the board only after the scan, then cascade",
+         {"21.....", "211...."}, 3, 2, 2,
+         {"3......"}, 216, {{1, 3}, {2, 3}}, 3, 3, {clear, create, clear, create, levelup}},
+        {"a ball stuck in row 3 completes a group with its column's top and frees the entry rows",
+         {"..2....", "..1....", "..1....", "..1....", "..3....", "..2....", "..3....", "..2....",
+          "..3...."},
+         3, 3, 3,
+         {"..2....", "..2....", "..3....", "..2....", "..3....", "..2....", "..3...."}, 216,
+         {{1, 3}}, 3, 3, {clear, create, down}},
+        {"a level-10 group vanishes, stage reaches 11, max_level stays 10",
+         {"AAA...."}, 3, 10, 10,
+         {}, 540, {{10, 3}}, 10, 11, {clear, create, levelup}},
+        {"a later group scores at the stage an earlier group of the pass raised; one level-up sound",
+         {"AAA9AAA"}, 3, 10, 10,
+         {"...9..."}, 540 + 648, {{10, 6}}, 10, 11, {clear, create, levelup}},
+        {"stage stays capped at 11",
+         {"AAA...."}, 3, 10, 11,
+         {}, 648, {{10, 3}}, 10, 11, {clear, create, levelup}},
+        {"merge_count 1 empties the board pass after pass",
+         {"8......", ".......", ".....99"}, 1, 9, 9,
+         {}, 312, {{8, 1}, {9, 3}, {10, 2}}, 10, 11,
+         {down, clear, create, levelup, clear, create, levelup, clear, create, levelup}},
+        {"four level-3 balls at max_level 5, stage 5 score 144",
+         {"3333..."}, 3, 5, 5,
+         {"4......"}, 144, {{3, 4}}, 5, 5, {clear, create}},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        board = Board{};
+        settings.merge_count = c.merge_count;
+        board.max_level = c.max_level;
+        board.stage = c.stage;
+        game_fixture::put_ladder();
+        put_rows(2, full_picture(c.rows));
+        game_fixture::take_effect_files();
+
+        settle_and_merge();
+
+        EXPECT_EQ(get_rows(2, 9), full_picture(c.rows_after));
+        EXPECT_DOUBLE_EQ(board.score, c.score);
+        for (int level = 1; level <= 10; ++level) {
+            auto it = c.merged_counts.find(level);
+            EXPECT_EQ(board.merged_counts[level], it == c.merged_counts.end() ? 0 : it->second)
+                << "level " << level;
+        }
+        EXPECT_EQ(board.max_level, c.max_level_after);
+        EXPECT_EQ(board.stage, c.stage_after);
+        for (int level = 1; level <= 10; ++level) {
+            EXPECT_EQ(board.cells[1][11 - level], level <= c.max_level_after ? level : 0)
+                << "ladder level " << level;
+        }
+        EXPECT_EQ(game_fixture::take_effect_files(), c.sounds);
+    }
+}
+
+}  // namespace
