@@ -367,3 +367,98 @@ expect_whole_files() {
         esac
     done
 }
+
+# park_pointer: moves the pointer off every possible window position, so no
+# stray mouse message undoes a selection made with the keyboard.
+park_pointer() {
+    xdotool mousemove 1599 1399 >/dev/null 2>&1
+}
+
+# image_rgb NAME: the data image converted to raw RGB (for 400 x 400 windows,
+# where the screens draw their backgrounds pixel for pixel).
+image_rgb() {
+    local out=$WORK/$1.rgb
+    [ -f "$out" ] || convert "$GAME_DIR/image/$1" -depth 8 "rgb:$out" 2>/dev/null ||
+        fail "cannot read image/$1"
+    echo "$out"
+}
+
+# count_color_in_image IMAGE X1 Y1 X2 Y2 RRGGBB: as count_color, in a data image.
+count_color_in_image() {
+    local saved=$SHOT saved_w=$SHOT_W n
+    SHOT=$(image_rgb "$1")
+    SHOT_W=$(identify -format '%w' "$GAME_DIR/image/$1")
+    shift
+    n=$(count_color "$@")
+    SHOT=$saved
+    SHOT_W=$saved_w
+    echo "$n"
+}
+
+# rows_match_image IMAGE Y1 Y2: rows y1 <= y < y2 of the last grab equal the
+# image's rows byte for byte (a 400-wide window showing the image unscaled).
+rows_match_image() {
+    local img row_bytes
+    img=$(image_rgb "$1")
+    row_bytes=$((SHOT_W * 3))
+    cmp -s <(tail -c +$(($2 * row_bytes + 1)) "$SHOT" | head -c $((($3 - $2) * row_bytes))) \
+        <(tail -c +$(($2 * row_bytes + 1)) "$img" | head -c $((($3 - $2) * row_bytes)))
+}
+
+# cell_digest X Y: a digest of board cell (x, y) of the last grab: the 10 x 10
+# lattice cell whose corner lies at ((x-1)/10, (y-1)/10) of the window.
+cell_digest() {
+    local x1=$((($1 - 1) * SHOT_W / 10)) y1=$((($2 - 1) * SHOT_H / 10))
+    local x2=$(($1 * SHOT_W / 10)) y2=$(($2 * SHOT_H / 10))
+    od -An -v -tu1 -w3 "$SHOT" | awk -v w="$SHOT_W" -v x1="$x1" -v y1="$y1" -v x2="$x2" -v y2="$y2" '
+        { i = NR - 1; y = int(i / w); x = i - y * w
+          if (y >= y2) exit
+          if (y >= y1 && x >= x1 && x < x2) print }' | md5sum | cut -d' ' -f1
+}
+
+# in_name_entry: the last grab shows the name entry: its two boxes, from 0.4 to
+# 0.9 of the width and 0.4 to 0.6 of the height, filled black, with the yellow
+# prompt in the upper one.
+in_name_entry() {
+    local black yellow area
+    area=$(((SHOT_W * 9 / 10 - SHOT_W * 4 / 10) * (SHOT_H * 6 / 10 - SHOT_H * 4 / 10)))
+    black=$(count_color_frac 0.4 0.4 0.9 0.6 000000)
+    yellow=$(count_color_frac 0.4 0.4 0.9 0.5 FCFC54)
+    [ "$black" -ge $((area / 2)) ] && [ "$yellow" -ge 30 ]
+}
+
+# wait_name_entry: waits until the name entry is on screen.
+wait_name_entry() {
+    local i
+    for i in $(seq $((E2E_WAIT * 3))); do
+        wait_still
+        in_name_entry && return 0
+    done
+    fail "the name entry never appeared"
+}
+
+# play_until_over ACTION...: repeats ACTION (a command that drops one pair)
+# until the game ends in the name entry; at most 120 pairs.
+play_until_over() {
+    local n
+    for n in $(seq 120); do
+        wait_still
+        in_name_entry && return 0
+        "$@"
+    done
+    fail "the game did not end after 120 pairs"
+}
+
+# expect_play_board_at_size: the play screen is drawn for the current window
+# size: the red separator across the playfield at 30% of the height, and the
+# black side panel over the left 30% down to the bottom edge.
+expect_play_board_at_size() {
+    local y=$((SHOT_H * 3 / 10)) x1=$((SHOT_W * 3 / 10)) red black
+    red=$(count_color "$x1" $((y - 1)) "$SHOT_W" $((y + 2)) FC5454)
+    [ "$red" -ge $(((SHOT_W - x1) * 9 / 10)) ] ||
+        fail "no separator at y=$y for a ${SHOT_W}x$SHOT_H window ($red red pixels)"
+    # Columns 2 and 3 of the panel hold only black boxes; the bottom rows must be there too.
+    black=$(count_color $((SHOT_W / 10 + 1)) $((SHOT_H * 9 / 10)) $((x1 - 1)) "$SHOT_H" 000000)
+    [ "$black" -ge $(((x1 - 2 - SHOT_W / 10 - 1) * (SHOT_H - SHOT_H * 9 / 10) * 9 / 10)) ] ||
+        fail "the side panel does not reach the bottom of a ${SHOT_W}x$SHOT_H window"
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# First start in a folder holding only the data folders: the configuration,
+# high score and language files are created byte for byte; a 400 x 400 window
+# captioned "Glomix - Menu" shows the menu picture with the first item
+# highlighted; Escape ends the game with code 0.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb
+make_game_dir
+rm -f "$GAME_DIR/lg/zh_cn.lg"  # the game must write this one itself
+start_game
+
+step "menu window"
+wait_caption "Glomix - Menu"
+wait_window_size 400 400
+wait_still
+
+step "menu picture"
+# Above the items and below the frames-per-second box only the picture is drawn.
+rows_match_image menu.bmp 40 200 || fail "rows 40..199 differ from image/menu.bmp"
+
+step "first item highlighted"
+# Red item text is drawn over the picture: compare with the picture's own pixels.
+for box in "100 220 300 260 FC5454 Play" "100 260 300 380 FCFC54 others"; do
+    set -- $box
+    shown=$(count_color "$1" "$2" "$3" "$4" "$5")
+    own=$(count_color_in_image menu.bmp "$1" "$2" "$3" "$4" "$5")
+    [ "$shown" -ge $((own + 40)) ] || fail "$6: $shown pixels of #$5, picture alone has $own"
+done
+red_below=$(count_color 100 260 300 380 FC5454)
+[ "$red_below" -le "$(count_color_in_image menu.bmp 100 260 300 380 FC5454)" ] ||
+    fail "a second item is drawn in the highlight colour"
+
+step "files of the first start"
+expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
+expect_file highscore.db '0\r\n'
+expect_file lg/zh_cn.lg 'Arial\r\nGlomix\r\nGlomix - Menu\r\nPause\r\nPlay\r\nHighScore\r\nOption\r\nExit\r\nGlomix - Pause\r\nResume game\r\nReturn menu\r\nGlomix - Play\r\nYour name:\r\nGlomix - HighScore\r\nGlomix - Option\r\nGlomix\r\nWidht\r\nHeight\r\nMusic\r\nSound\r\nSpeed\r\n'
+
+step "Escape leaves"
+keys Escape
+wait_exit 0
