@@ -1,9 +1,157 @@
-// Placeholder so the program links until this module lands; replaced by its owner.
 #include "records/high_scores.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <utility>
+
+#include "game/board.h"
+#include "records/file_io.h"
+#include "settings/settings.h"
+
 HighScoreTable high_scores;
-void load_high_scores() {}
-void read_high_scores() {}
-void save_high_scores() {}
-void add_high_score(std::string) {}
-void sort_high_scores() {}
+
+namespace {
+
+constexpr const char* line_end = "\r\n";
+// A full table of typed names (24 characters at most) fits in well under
+// 100 KiB; a bigger file is damaged or foreign, and only its head is read.
+constexpr std::size_t high_score_read_limit = 1u << 20;
+
+// One text line up to the line feed, which is consumed; a carriage return right
+// before it belongs to the line end. Empty once the stream has failed.
+std::string take_line(std::istream& in) {
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// One decimal int, skipping whitespace and line ends. A failed read (end of
+// text, a word, an overflow) leaves the field as it was and the stream failed,
+// so every later read does nothing either.
+void take_number(std::istream& in, int& field) {
+    int value = 0;
+    if (in >> value) field = value;
+}
+
+// Drops the rest of the current line and its line feed.
+void skip_line(std::istream& in) {
+    in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}
+
+void clear_table() {
+    high_scores.count = 0;
+    for (auto& entry : high_scores.entries) entry = HighScoreEntry{};
+}
+
+// The board's score truncated toward zero; values beyond an int are held at its
+// ends rather than overflowing, and a score that is not a number counts as 0.
+int truncated_score(double score) {
+    if (std::isnan(score)) return 0;
+    if (score >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (score <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(score);
+}
+
+// Position of the entry a full table gives up first: the lowest score, and of
+// equal lowest scores the latest in table order (the one ranked last).
+int lowest_position() {
+    int lowest = 1;
+    for (int p = 2; p <= high_scores.count; ++p) {
+        if (high_scores.entries[p].score <= high_scores.entries[lowest].score) lowest = p;
+    }
+    return lowest;
+}
+
+}  // namespace
+
+std::string format_high_scores() {
+    const int count = std::clamp(high_scores.count, 0, high_score_capacity);
+    std::string text = std::to_string(count) + line_end;
+    for (int p = 1; p <= count; ++p) {
+        const HighScoreEntry& entry = high_scores.entries[p];
+        text += entry.name + line_end;
+        text += std::to_string(entry.score) + line_end;
+        text += std::to_string(entry.stage) + line_end;
+        text += std::to_string(entry.merge_count) + line_end;
+    }
+    return text;
+}
+
+void parse_high_scores(const std::string& text) {
+    clear_table();
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    int count = 0;
+    take_number(in, count);
+    // A negative count holds nothing; beyond the capacity the rest is ignored.
+    high_scores.count = std::clamp(count, 0, high_score_capacity);
+    for (int p = 1; p <= high_scores.count; ++p) {
+        HighScoreEntry& entry = high_scores.entries[p];
+        skip_line(in);
+        entry.name = take_line(in);
+        take_number(in, entry.score);
+        take_number(in, entry.stage);
+        take_number(in, entry.merge_count);
+    }
+}
+
+void load_high_scores() {
+    if (!can_open_for_reading(settings.highscore_file)) {
+        save_high_scores();
+        return;
+    }
+    read_high_scores();
+}
+
+void read_high_scores() {
+    auto text = read_whole_file(settings.highscore_file, high_score_read_limit);
+    parse_high_scores(text.value_or(std::string{}));
+}
+
+void save_high_scores() {
+    // Atomic: a save that cannot complete leaves the previous file whole.
+    write_file_atomically(settings.highscore_file, format_high_scores());
+}
+
+void add_high_score(std::string name) {
+    HighScoreEntry entry{std::move(name), truncated_score(board.score), board.stage,
+                         settings.merge_count};
+    if (high_scores.count < high_score_capacity) {
+        high_scores.count += 1;
+        high_scores.entries[high_scores.count] = std::move(entry);
+        return;
+    }
+    // Full: keep the best games. The newcomer replaces the lowest entry only when
+    // it scores higher, and still goes last so table order stays order of adding.
+    high_scores.count = high_score_capacity;
+    const int lowest = lowest_position();
+    if (entry.score <= high_scores.entries[lowest].score) return;
+    for (int p = lowest; p < high_scores.count; ++p) {
+        high_scores.entries[p] = std::move(high_scores.entries[p + 1]);
+    }
+    high_scores.entries[high_scores.count] = std::move(entry);
+}
+
+void sort_high_scores() {
+    // Adjacent exchanges only on a strictly lower score above a higher one, so
+    // equal scores never pass each other and keep their table order.
+    const int count = std::clamp(high_scores.count, 0, high_score_capacity);
+    bool exchanged = true;
+    while (exchanged) {
+        exchanged = false;
+        for (int p = 1; p < count; ++p) {
+            if (high_scores.entries[p].score < high_scores.entries[p + 1].score) {
+                std::swap(high_scores.entries[p], high_scores.entries[p + 1]);
+                exchanged = true;
+            }
+        }
+    }
+}

@@ -24,3 +24,9 @@ void read_high_scores();
 void save_high_scores();
 void add_high_score(std::string name);
 void sort_high_scores();
+
+// The file's text for the table as it stands: count, then four lines per entry,
+// each line ending in CR LF.
+std::string format_high_scores();
+// Replaces the table with what the text holds, by the file's stream rules.
+void parse_high_scores(const std::string& text);

@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "records/high_scores.h"
+#include "settings/settings.h"
+#include "support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_entry(const HighScoreEntry& a, const HighScoreEntry& b) {
+    return a.name == b.name && a.score == b.score && a.stage == b.stage &&
+           a.merge_count == b.merge_count;
+}
+
+std::string describe(const HighScoreEntry& e) {
+    return "{\"" + e.name + "\", " + std::to_string(e.score) + ", " + std::to_string(e.stage) +
+           ", " + std::to_string(e.merge_count) + "}";
+}
+
+// Puts n entries into the table, entry p named "p<p>" with score `score(p)`.
+template <typename ScoreOf>
+void fill_table(int n, ScoreOf score) {
+    high_scores.count = n;
+    for (int p = 1; p <= n; ++p) {
+        high_scores.entries[p] = {"p" + std::to_string(p), score(p), p % 12, 3};
+    }
+}
+
+std::string numbered_file(int count, int entries) {
+    std::string text = std::to_string(count) + "\r\n";
+    for (int p = 1; p <= entries; ++p) {
+        text += "p" + std::to_string(p) + "\r\n" + std::to_string(p) + "\r\n1\r\n3\r\n";
+    }
+    return text;
+}
+
+struct Spot {
+    int position;
+    HighScoreEntry entry;
+};
+
+struct ReadCase {
+    const char* label;
+    bool file_exists;
+    std::string text;
+    int count;
+    std::vector<Spot> spots;  // positions checked; every slot above count must be empty
+};
+
+TEST(HighScoreFile, ReadingFollowsTheStreamRules) {
+    const HighScoreEntry empty{};
+    const ReadCase cases[] = {
+        {"missing file", false, "", 0, {}},
+        {"empty file", true, "", 0, {}},
+        {"zero", true, "0", 0, {}},
+        {"one entry", true, "1\r\nguest\r\n125\r\n3\r\n3\r\n", 1, {{1, {"guest", 125, 3, 3}}}},
+        {"name with inner spaces", true, "1\r\n  bob  the builder \r\n7\r\n2\r\n4\r\n", 1,
+         {{1, {"  bob  the builder ", 7, 2, 4}}}},
+        {"empty name", true, "2\r\n\r\n5\r\n1\r\n3\r\nzed\r\n4\r\n2\r\n5\r\n", 2,
+         {{1, {"", 5, 1, 3}}, {2, {"zed", 4, 2, 5}}}},
+        {"count 3, two entries", true, "3\r\na\r\n10\r\n2\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 3,
+         {{1, {"a", 10, 2, 3}}, {2, {"b", 9, 1, 4}}, {3, empty}}},
+        {"text instead of count", true, "many\r\na\r\n10\r\n2\r\n3\r\n", 0, {}},
+        {"count overflows an int", true, "99999999999\r\na\r\n10\r\n2\r\n3\r\n", 0, {}},
+        {"negative count", true, "-4\r\na\r\n10\r\n2\r\n3\r\n", 0, {}},
+        {"count 5000", true, numbered_file(5000, 5000), 999,
+         {{1, {"p1", 1, 1, 3}}, {999, {"p999", 999, 1, 3}}}},
+        {"bare LF", true, "2\na\n1\n2\n3\nb c\n4\n5\n6\n", 2,
+         {{1, {"a", 1, 2, 3}}, {2, {"b c", 4, 5, 6}}}},
+        {"numbers share a line", true, "1\r\nn\r\n7 8 9\r\n", 1, {{1, {"n", 7, 8, 9}}}},
+        {"negative numbers", true, "1\r\nn\r\n-7\r\n-8\r\n-9\r\n", 1, {{1, {"n", -7, -8, -9}}}},
+        {"word for a score stops the rest", true,
+         "2\r\na\r\nlots\r\n2\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 2, {{1, {"a", 0, 0, 0}}, {2, empty}}},
+        {"stage runs into text", true, "2\r\na\r\n5\r\n2x\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 2,
+         {{1, {"a", 5, 2, 0}}, {2, empty}}},
+        {"last line without line end", true, "1\r\nlast", 1, {{1, {"last", 0, 0, 0}}}},
+        {"count line ends the file", true, "2\r\n", 2, {{1, empty}, {2, empty}}},
+        {"lone CR inside a name stays", true, "1\r\na\rb\r\n1\r\n1\r\n1\r\n", 1,
+         {{1, {"a\rb", 1, 1, 1}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        reset_globals();
+        TempDir dir;
+        // Whatever the table held before, reading replaces it.
+        fill_table(high_score_capacity, [](int p) { return 1000 + p; });
+        if (c.file_exists) dir.write("highscore.db", c.text);
+        read_high_scores();
+        EXPECT_EQ(high_scores.count, c.count);
+        for (const auto& spot : c.spots) {
+            EXPECT_TRUE(same_entry(high_scores.entries[spot.position], spot.entry))
+                << "position " << spot.position << " is "
+                << describe(high_scores.entries[spot.position]);
+        }
+        for (int p = c.count + 1; p <= high_score_capacity; ++p) {
+            ASSERT_TRUE(same_entry(high_scores.entries[p], empty)) << "slot " << p;
+        }
+    }
+}
+
+TEST(HighScoreFile, AHugeDamagedFileIsReadOnlyUpToACap) {
+    reset_globals();
+    TempDir dir;
+    const std::string long_name(8u << 20, 'x');
+    dir.write("highscore.db", "2\r\n" + long_name + "\r\n5\r\n1\r\n3\r\nb\r\n4\r\n1\r\n3\r\n");
+    read_high_scores();
+    EXPECT_EQ(high_scores.count, 2);
+    EXPECT_LT(high_scores.entries[1].name.size(), long_name.size());
+    EXPECT_EQ(high_scores.entries[2].name, "");
+}
+
+TEST(HighScoreFile, SavingWritesCrLfLinesInTableOrder) {
+    reset_globals();
+    TempDir dir;
+    save_high_scores();
+    EXPECT_EQ(dir.read("highscore.db"), "0\r\n");
+
+    high_scores.count = 1;
+    high_scores.entries[1] = {"guest", 125, 3, 3};
+    save_high_scores();
+    EXPECT_EQ(dir.read("highscore.db"), "1\r\nguest\r\n125\r\n3\r\n3\r\n");
+
+    high_scores.count = 2;
+    high_scores.entries[2] = {"", -40, 0, 12};
+    save_high_scores();
+    EXPECT_EQ(dir.read("highscore.db"), "2\r\nguest\r\n125\r\n3\r\n3\r\n\r\n-40\r\n0\r\n12\r\n");
+}
+
+TEST(HighScoreFile, SaveThenReadGivesTheSameTable) {
+    reset_globals();
+    TempDir dir;
+    const std::vector<HighScoreEntry> table = {
+        {"guest", 125, 3, 3},
+        {"  two  spaces ", 0, 11, 5},
+        {"", 7, 0, 2},
+        {"\xC4\xE3\xBA\xC3", -12, 1, 4},  // GBK bytes pass through untouched
+        {"max", std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 99},
+    };
+    high_scores.count = static_cast<int>(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) high_scores.entries[i + 1] = table[i];
+    save_high_scores();
+    const std::string written = dir.read("highscore.db");
+
+    reset_globals();
+    read_high_scores();
+    ASSERT_EQ(high_scores.count, static_cast<int>(table.size()));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_TRUE(same_entry(high_scores.entries[i + 1], table[i]))
+            << describe(high_scores.entries[i + 1]);
+    }
+    save_high_scores();
+    EXPECT_EQ(dir.read("highscore.db"), written);
+}
+
+TEST(HighScoreFile, LoadCreatesAMissingFileAndLeavesAnExistingOneAlone) {
+    reset_globals();
+    TempDir dir;
+    load_high_scores();
+    EXPECT_EQ(dir.read("highscore.db"), "0\r\n");
+    EXPECT_EQ(high_scores.count, 0);
+
+    // A damaged file is read, not rewritten: it stays until the next save.
+    const std::string damaged = "3\nonly\n5\n";
+    dir.write("highscore.db", damaged);
+    load_high_scores();
+    EXPECT_EQ(high_scores.count, 3);
+    EXPECT_EQ(high_scores.entries[1].name, "only");
+    EXPECT_EQ(dir.read("highscore.db"), damaged);
+}
+
+TEST(HighScoreFile, LoadWhereNoFileCanBeCreatedKeepsAnEmptyTable) {
+    reset_globals();
+    TempDir dir;
+    settings.highscore_file = "no_such_folder\\highscore.db";
+    load_high_scores();
+    EXPECT_EQ(high_scores.count, 0);
+    EXPECT_FALSE(dir.exists("no_such_folder"));
+}
+
+TEST(HighScoreFile, ASaveThatCannotCompleteLeavesTheOldFileWhole) {
+    reset_globals();
+    TempDir dir;
+    // The save's temporary file takes a suffix, which pushes this name past the
+    // file system's name limit: its creation fails even for root.
+    settings.highscore_file = std::string(250, 'h');
+    const std::string old = "1\r\nkept\r\n10\r\n2\r\n3\r\n";
+    dir.write(settings.highscore_file, old);
+
+    high_scores.count = 2;
+    high_scores.entries[1] = {"new", 99, 4, 3};
+    high_scores.entries[2] = {"newer", 98, 4, 3};
+    save_high_scores();
+
+    EXPECT_EQ(dir.read(settings.highscore_file), old);
+    EXPECT_EQ(high_scores.count, 2);
+    EXPECT_EQ(high_scores.entries[2].name, "newer");
+    int files = 0;
+    for (const auto& item : fs::directory_iterator(dir.path())) {
+        (void)item;
+        ++files;
+    }
+    EXPECT_EQ(files, 1) << "a temporary file was left behind";
+}
+
+struct AddCase {
+    double score;
+    int stored;
+};
+
+TEST(HighScoreTable, AddingStoresTheGameLast) {
+    const AddCase cases[] = {
+        {125.9, 125},
+        {0.4, 0},
+        {-3.7, -3},
+        {1e12, std::numeric_limits<int>::max()},
+        {-1e12, std::numeric_limits<int>::min()},
+        {std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        reset_globals();
+        fill_table(2, [](int p) { return p; });
+        board.score = c.score;
+        board.stage = 7;
+        settings.merge_count = 4;
+        add_high_score("alice");
+        ASSERT_EQ(high_scores.count, 3);
+        EXPECT_TRUE(same_entry(high_scores.entries[3], {"alice", c.stored, 7, 4}))
+            << describe(high_scores.entries[3]);
+        EXPECT_EQ(high_scores.entries[1].name, "p1");
+        EXPECT_EQ(high_scores.entries[2].name, "p2");
+    }
+}
+
+// A full table: scores 100 + p, except positions 10 and 500 which share the
+// lowest score, 5.
+class FullTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_globals();
+        fill_table(high_score_capacity, [](int p) { return p == 10 || p == 500 ? 5 : 100 + p; });
+        settings.merge_count = 3;
+        board.stage = 2;
+    }
+    void add(double score) {
+        board.score = score;
+        add_high_score("newcomer");
+    }
+};
+
+TEST_F(FullTable, AGameNoBetterThanTheLowestIsDropped) {
+    for (double score : {4.0, 5.0, 5.9}) {
+        SCOPED_TRACE(score);
+        add(score);
+        EXPECT_EQ(high_scores.count, high_score_capacity);
+        EXPECT_EQ(high_scores.entries[500].name, "p500");
+        EXPECT_EQ(high_scores.entries[999].name, "p999");
+        EXPECT_EQ(high_scores.entries[0].name, "");
+    }
+}
+
+TEST_F(FullTable, ABetterGameReplacesTheLowestRankedLastAndGoesLast) {
+    add(6);
+    EXPECT_EQ(high_scores.count, high_score_capacity);
+    // Of the two lowest, p500 ranks below p10 (added later), so it goes.
+    EXPECT_EQ(high_scores.entries[10].name, "p10");
+    EXPECT_EQ(high_scores.entries[500].name, "p501");
+    EXPECT_EQ(high_scores.entries[998].name, "p999");
+    EXPECT_TRUE(same_entry(high_scores.entries[999], {"newcomer", 6, 2, 3}));
+
+    add(7);  // now p10 is the only lowest
+    EXPECT_EQ(high_scores.entries[10].name, "p11");
+    EXPECT_EQ(high_scores.entries[998].name, "newcomer");
+    EXPECT_EQ(high_scores.entries[999].score, 7);
+}
+
+TEST_F(FullTable, TheFileNeverHoldsMoreThanTheCapacity) {
+    TempDir dir;
+    add(1e6);
+    save_high_scores();
+    reset_globals();
+    read_high_scores();
+    EXPECT_EQ(high_scores.count, high_score_capacity);
+    EXPECT_EQ(high_scores.entries[999].name, "newcomer");
+    const std::string text = dir.read("highscore.db");
+    EXPECT_EQ(text.substr(0, 5), "999\r\n");
+    EXPECT_EQ(text.size() - text.rfind("newcomer"), std::string("newcomer\r\n1000000\r\n2\r\n3\r\n").size());
+}
+
+TEST(HighScoreTable, SortingIsDescendingAndKeepsEqualScoresInOrderOfAdding) {
+    reset_globals();
+    const std::vector<std::pair<const char*, int>> added = {
+        {"a", 5}, {"b", 9}, {"c", 5}, {"d", 9}, {"e", 1}, {"f", 5}};
+    for (const auto& [name, score] : added) {
+        board.score = score;
+        add_high_score(name);
+    }
+    auto order = [] {
+        std::string names;
+        for (int p = 1; p <= high_scores.count; ++p) names += high_scores.entries[p].name;
+        return names;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        sort_high_scores();
+        EXPECT_EQ(order(), "bdacfe") << "after sort " << pass + 1;
+    }
+    board.score = 5;
+    add_high_score("g");
+    board.score = 9;
+    add_high_score("h");
+    sort_high_scores();
+    sort_high_scores();
+    EXPECT_EQ(order(), "bdhacfge");
+    EXPECT_EQ(high_scores.entries[0].name, "");
+}
+
+}  // namespace
