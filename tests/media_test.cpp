@@ -1,0 +1,314 @@
+// Media commands on the real mixer: parsing, voices, caching, waiting, and the
+// mixed output itself (read back through SDL's disk audio driver).
+//
+// Test sounds are sine tones made with sox in the test's own folder. Tests that
+// need a different audio driver run a child test of this binary (the
+// DISABLED_ ones below) in a fresh process, since the driver is chosen when the
+// device first opens.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/media.h"
+#include "audio/sound.h"
+#include "support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using media_test::VoiceState;
+using Clock = std::chrono::steady_clock;
+
+// A stereo 44.1 kHz sine tone made by sox. MP3s are encoded with lame, as the
+// game's own sounds are: its header lets the decoder drop the encoder's padding,
+// which looping music needs to be gapless.
+void make_tone(const std::string& file, int hertz, double seconds) {
+    fs::path path(file);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    bool mp3 = path.extension() == ".mp3";
+    std::string wav = mp3 ? file + ".wav" : file;
+    std::string command = "sox -q -n -r 44100 -c 2 '" + wav + "' synth " + std::to_string(seconds) +
+                          " sine " + std::to_string(hertz) + " vol 0.3";
+    if (mp3) command += " && lame --quiet '" + wav + "' '" + file + "' && rm '" + wav + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void send(const std::string& command) { media_send(command.c_str()); }
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void pause_for(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Runs one DISABLED_ child test of this binary in a new process with extra
+// environment variables; returns its exit status (0 when the child passed).
+int run_child(const std::string& test, const std::map<std::string, std::string>& env) {
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (!env.count(entry.substr(0, entry.find('=')))) variables.push_back(entry);
+    }
+    for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    std::string filter = "--gtest_filter=MediaChild.DISABLED_" + test;
+    std::string also = "--gtest_also_run_disabled_tests";
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    char* argv[] = {self.data(), filter.data(), also.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// sox's "RMS amplitude" of its input (options and quoted file), after a filter.
+double sox_rms(const std::string& input, const std::string& filter) {
+    std::string command = "sox " + input + " -n " + filter + " stat 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    double rms = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (std::strncmp(line, "RMS     amplitude:", 18) == 0) rms = std::atof(line + 18);
+    }
+    pclose(pipe);
+    return rms;
+}
+
+// The same for the raw output of the disk driver: 16-bit stereo at 44.1 kHz.
+double raw_rms(const std::string& raw_file, const std::string& filter = "") {
+    return sox_rms("-t raw -r 44100 -e signed -b 16 -c 2 '" + raw_file + "'", filter);
+}
+
+// Loudness of each 10 ms window of raw 16-bit stereo output, 0..1.
+std::vector<double> window_rms(const std::string& raw_file) {
+    std::ifstream in(raw_file, std::ios::binary);
+    std::vector<int16_t> samples;
+    int16_t s;
+    while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
+    const std::size_t window = 441 * 2;
+    std::vector<double> out;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        double sum = 0;
+        for (std::size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
+        out.push_back(std::sqrt(sum / window) / 32768.0);
+    }
+    return out;
+}
+
+// ---- in this process, on the dummy driver -----------------------------------
+
+struct Step {
+    std::string command;
+    std::string alias;
+    VoiceState expected;
+};
+
+TEST(MediaCommands, VoicesFollowOpenPlayAndClose) {
+    reset_globals();
+    TempDir dir;
+    make_tone("sound dir/a tone.wav", 440, 1.0);
+    dir.write("sound\\broken.mp3", std::string(4000, '\x5a'));
+    const Step steps[] = {
+        {"open sound dir\\a tone.wav alias fx", "fx", VoiceState::stopped},
+        {"play fx bogus", "fx", VoiceState::stopped},
+        {"play fx repeat", "fx", VoiceState::playing},
+        {"close FX", "fx", VoiceState::closed},
+        {"close fx", "fx", VoiceState::closed},
+        {"play fx", "fx", VoiceState::closed},
+        {"  open   sound dir\\a tone.wav   ALIAS  Spaced ", "spaced", VoiceState::stopped},
+        {"play spaced ", "spaced", VoiceState::playing},
+        {"open sound\\missing.mp3 alias m", "m", VoiceState::closed},
+        {"play m wait", "m", VoiceState::closed},
+        {"open sound\\broken.mp3 alias b", "b", VoiceState::closed},
+        {"play b wait", "b", VoiceState::closed},
+        {"close never_opened", "never_opened", VoiceState::closed},
+        {"setaudio nobody volume to 500", "nobody", VoiceState::closed},
+    };
+    for (const auto& step : steps) {
+        send(step.command);
+        EXPECT_EQ(media_test::voice_state(step.alias), step.expected) << step.command;
+    }
+}
+
+TEST(MediaCommands, MalformedCommandsChangeNothing) {
+    reset_globals();
+    TempDir dir;
+    make_tone("sound/tone.wav", 440, 0.3);
+    send("open sound\\tone.wav alias fx");
+    ASSERT_EQ(media_test::voice_state("fx"), VoiceState::stopped);
+
+    const std::string garbage[] = {
+        "", "   ", "\t", "open", "open alias fx", "open fx alias", "open sound\\tone.wav alias",
+        "play", "play fx wait repeat", "play fx bogus", "playfx", "close", "close fx now",
+        "setaudio fx volume", "setaudio fx volume to", "setaudio fx volume to ten",
+        "setaudio fx volume to 5x", "setaudio fx loudness to 5",
+        "setaudio fx volume to 99999999999999999999999", "setaudio fx volume to -5",
+        "\xff\xfe\x80 \x01", "open sound\\tone.wav alias fx",  // alias already in use
+        "open " + std::string(5000, 'x') + " alias long",
+        "play " + std::string(5000, 'f'),
+    };
+    for (const auto& command : garbage) {
+        send(command);
+        EXPECT_EQ(media_test::voice_state("fx"), VoiceState::stopped) << command.substr(0, 40);
+    }
+    media_send(nullptr);
+    EXPECT_EQ(media_test::voice_state("long"), VoiceState::closed);
+
+    // The voice still works after all that, and "wait" blocks for the sound.
+    auto start = Clock::now();
+    send("play fx wait");
+    EXPECT_GE(seconds_since(start), 0.25);
+    EXPECT_EQ(media_test::voice_state("fx"), VoiceState::stopped);
+}
+
+TEST(MediaCommands, EffectsOverlapOnOwnChannelsAndDecodeOncePerFile) {
+    reset_globals();
+    TempDir dir;
+    make_tone("sound/long.mp3", 440, 3.0);
+    make_tone("sound/other.mp3", 660, 3.0);
+    int decoded_before = media_test::decode_count();
+
+    for (int i = 0; i < 20; ++i) play_sound("sound\\long.mp3", "");
+    for (int n = 1; n <= 20; ++n) {
+        VoiceState expected = n <= 4 ? VoiceState::closed : VoiceState::playing;
+        EXPECT_EQ(media_test::voice_state("snd" + std::to_string(n)), expected) << n;
+    }
+    EXPECT_EQ(media_test::decode_count(), decoded_before + 1);
+
+    play_sound("sound\\other.mp3", "");
+    EXPECT_EQ(media_test::decode_count(), decoded_before + 2);
+    EXPECT_EQ(media_test::voice_state("snd21"), VoiceState::playing);
+    EXPECT_EQ(media_test::voice_state("snd5"), VoiceState::closed);
+    send("close snd6");  // stops its own voice only
+    EXPECT_EQ(media_test::voice_state("snd6"), VoiceState::closed);
+    EXPECT_EQ(media_test::voice_state("snd7"), VoiceState::playing);
+    EXPECT_EQ(media_test::voice_state("snd21"), VoiceState::playing);
+}
+
+TEST(MediaCommands, MusicStreamsLoopsAndSwitchesBesideEffects) {
+    reset_globals();
+    TempDir dir;
+    make_tone("sound/m1.mp3", 330, 0.2);
+    make_tone("sound/m2.mp3", 550, 2.0);
+    make_tone("sound/fx.wav", 880, 2.0);
+    int decoded_before = media_test::decode_count();
+
+    play_music("sound\\m1.mp3", "repeat");
+    EXPECT_EQ(media_test::decode_count(), decoded_before);  // streamed, not decoded
+    play_sound("sound\\fx.wav", "");
+    pause_for(0.5);  // more than twice the music's length
+    EXPECT_EQ(media_test::voice_state("bg"), VoiceState::playing);
+
+    play_music("sound\\m2.mp3", "");
+    EXPECT_EQ(media_test::voice_state("bg"), VoiceState::playing);
+    EXPECT_EQ(media_test::voice_state("snd1"), VoiceState::playing);
+
+    play_music("sound\\missing.mp3", "repeat");  // the old music closes, nothing opens
+    EXPECT_EQ(media_test::voice_state("bg"), VoiceState::closed);
+    EXPECT_EQ(media_test::voice_state("snd1"), VoiceState::playing);
+}
+
+// ---- in a child process, on another driver -------------------------------------
+
+TEST(MediaChild, DISABLED_NoDevice) {
+    reset_globals();
+    send("open sound\\tone.wav alias fx");
+    EXPECT_EQ(media_test::voice_state("fx"), VoiceState::closed);
+    send("play fx wait");
+    send("setaudio fx volume to 500");
+    send("close fx");
+    play_sound("sound\\tone.wav", "wait");
+    play_music("sound\\tone.wav", "repeat");
+    EXPECT_EQ(media_test::voice_state("snd1"), VoiceState::closed);
+    EXPECT_EQ(media_test::voice_state("bg"), VoiceState::closed);
+    EXPECT_EQ(media_test::decode_count(), 0);
+}
+
+TEST(MediaChild, DISABLED_LoopingMusic) {
+    send("open sound\\loop.mp3 alias bg");
+    send("play bg repeat");
+    pause_for(1.3);
+    send("close bg");
+    pause_for(0.2);
+}
+
+TEST(MediaChild, DISABLED_TwoEffects) {
+    send("open sound\\low.wav alias snd1");
+    send("open sound\\high.wav alias snd2");
+    send("play snd1 ");
+    send("setaudio snd1 volume to 1000");
+    send("play snd2 ");
+    send("setaudio snd2 volume to 500");
+    pause_for(0.8);
+}
+
+class MediaDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_globals();
+        dir_ = std::make_unique<TempDir>();
+    }
+    std::string output(const char* name) const { return dir_->path() + "/" + name; }
+    std::unique_ptr<TempDir> dir_;
+};
+
+TEST_F(MediaDevice, WithoutADeviceEveryCommandIsANoOp) {
+    make_tone("sound/tone.wav", 440, 0.3);
+    EXPECT_EQ(run_child("NoDevice", {{"SDL_AUDIODRIVER", "nonexistent"}}), 0);
+}
+
+TEST_F(MediaDevice, LoopingMusicIsHeardWithoutGaps) {
+    make_tone("sound/loop.mp3", 330, 0.25);
+    std::string raw = output("music.raw");
+    ASSERT_EQ(run_child("LoopingMusic", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", raw}}), 0);
+
+    EXPECT_GT(raw_rms(raw), 0.05);  // a 0.3 sine has an RMS of 0.21 while it plays
+    std::vector<double> windows = window_rms(raw);
+    const double silent = 0.02;
+    std::vector<std::size_t> sounding;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (windows[i] > silent) sounding.push_back(i);
+    ASSERT_FALSE(sounding.empty());
+    std::size_t first = sounding.front(), last = sounding.back();
+    EXPECT_GE(last - first, 100u) << "the 0.25 s music should loop for over a second";
+    EXPECT_EQ(sounding.size(), last - first + 1) << "silent windows between the loops";
+}
+
+TEST_F(MediaDevice, TwoEffectsStartedTogetherAreMixedAtTheirVolumes) {
+    make_tone("sound/low.wav", 440, 0.5);
+    make_tone("sound/high.wav", 1760, 0.5);
+    std::string raw = output("effects.raw");
+    ASSERT_EQ(run_child("TwoEffects", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", raw}}), 0);
+
+    // Each tone's band in the mix, against the same band of the tone file alone;
+    // both tones last equally long in the output, so silence around them cancels.
+    const std::string low_band = "sinc 300-600", high_band = "sinc 1400-2200";
+    double low = raw_rms(raw, low_band) / sox_rms("sound/low.wav", low_band);
+    double high = raw_rms(raw, high_band) / sox_rms("sound/high.wav", high_band);
+    ASSERT_GT(low, 0.05) << "the first effect was cut or never played";
+    // Volume 500 against 1000: the second tone at half the level of the first.
+    EXPECT_NEAR(high / low, 0.5, 0.1);
+}
+
+}  // namespace
