@@ -281,12 +281,13 @@ grab() {
 # count_color X1 Y1 X2 Y2 RRGGBB: pixels of exactly that colour in the last
 # grab, in the rectangle x1 <= x < x2, y1 <= y < y2 (pixels).
 count_color() {
-    od -An -v -tu1 -w3 "$SHOT" | awk -v w="$SHOT_W" -v x1="$1" -v y1="$2" -v x2="$3" -v y2="$4" \
-        -v r=$((0x${5:0:2})) -v g=$((0x${5:2:2})) -v b=$((0x${5:4:2})) '
-        { i = NR - 1; y = int(i / w); x = i - y * w
-          if (y >= y2) exit
-          if (y >= y1 && x >= x1 && x < x2 && $1 == r && $2 == g && $3 == b) n++ }
-        END { print n + 0 }'
+    local row_bytes=$((SHOT_W * 3))
+    tail -c +$(($2 * row_bytes + 1)) "$SHOT" | head -c $((($4 - $2) * row_bytes)) |
+        od -An -v -tu1 -w3 | awk -v w="$SHOT_W" -v x1="$1" -v x2="$3" \
+            -v r=$((0x${5:0:2})) -v g=$((0x${5:2:2})) -v b=$((0x${5:4:2})) '
+            { x = (NR - 1) % w
+              if (x >= x1 && x < x2 && $1 == r && $2 == g && $3 == b) n++ }
+            END { print n + 0 }'
 }
 
 # count_color_frac FX1 FY1 FX2 FY2 RRGGBB: as count_color, in fractions.
@@ -409,11 +410,10 @@ rows_match_image() {
 # lattice cell whose corner lies at ((x-1)/10, (y-1)/10) of the window.
 cell_digest() {
     local x1=$((($1 - 1) * SHOT_W / 10)) y1=$((($2 - 1) * SHOT_H / 10))
-    local x2=$(($1 * SHOT_W / 10)) y2=$(($2 * SHOT_H / 10))
-    od -An -v -tu1 -w3 "$SHOT" | awk -v w="$SHOT_W" -v x1="$x1" -v y1="$y1" -v x2="$x2" -v y2="$y2" '
-        { i = NR - 1; y = int(i / w); x = i - y * w
-          if (y >= y2) exit
-          if (y >= y1 && x >= x1 && x < x2) print }' | md5sum | cut -d' ' -f1
+    local x2=$(($1 * SHOT_W / 10)) y2=$(($2 * SHOT_H / 10)) row_bytes=$((SHOT_W * 3))
+    tail -c +$((y1 * row_bytes + 1)) "$SHOT" | head -c $(((y2 - y1) * row_bytes)) |
+        od -An -v -tu1 -w3 | awk -v w="$SHOT_W" -v x1="$x1" -v x2="$x2" '
+            { x = (NR - 1) % w; if (x >= x1 && x < x2) print }' | md5sum | cut -d' ' -f1
 }
 
 # in_name_entry: the last grab shows the name entry: its two boxes, from 0.4 to
@@ -443,7 +443,10 @@ play_until_over() {
     local n
     for n in $(seq 120); do
         wait_still
-        in_name_entry && return 0
+        if in_name_entry; then
+            echo "   the game ended after $((n - 1)) pairs"
+            return 0
+        fi
         "$@"
     done
     fail "the game did not end after 120 pairs"
