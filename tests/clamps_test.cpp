@@ -128,7 +128,10 @@ TEST(Clamps, MusicVolumeCommandIsSentOnEveryCall) {
             reset_globals();
             settings.music_volume = c.music_volume;
             clamp();
-            EXPECT_STREQ(media_command, c.command) << "the buffer holds the last command";
+            if (clamp == clamp_settings) {
+                // The live clamp's effect reuses the buffer after it.
+                EXPECT_STREQ(media_command, c.command) << "formatted in the shared buffer";
+            }
             // Nothing changed, and the command still went out, first.
             clamp();
             auto sent = media_test::take_recorded();

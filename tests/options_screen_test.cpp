@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/media.h"
+#include "settings/options_screen.h"
+#include "settings/settings.h"
+#include "support.h"
+#include "ui/draw.h"
+#include "ui/kit_test.h"
+
+namespace {
+
+const std::string down = "sound\\down.mp3";
+const std::string levelup = "sound\\levelup.mp3";
+const std::string create = "sound\\create.mp3";
+
+// The effect files opened, in order, from recorded media commands.
+std::vector<std::string> effects_opened(const std::vector<std::string>& commands) {
+    std::vector<std::string> files;
+    for (const auto& c : commands) {
+        auto alias = c.find(" alias snd");
+        if (c.rfind("open ", 0) == 0 && alias != std::string::npos) {
+            files.push_back(c.substr(5, alias - 5));
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> music_volume_commands(const std::vector<std::string>& commands) {
+    std::vector<std::string> found;
+    for (const auto& c : commands) {
+        if (c.rfind("setaudio bg volume to ", 0) == 0) found.push_back(c);
+    }
+    return found;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Rows whose band holds pixels of the selected colour. Without the picture
+// the background is black, so that colour comes only from the selected row.
+std::vector<int> highlighted_rows() {
+    std::vector<int> rows;
+    for (int row = 1; row <= 6; ++row) {
+        double top = 0.2 + 0.1 * row;
+        bool found = false;
+        for (int y = py(top) + 1; y < py(top + 0.1) && !found; ++y) {
+            for (int x = 0; x < settings.width && !found; ++x) {
+                found = kit_test::pixel(x, y) == settings.selected_color;
+            }
+        }
+        if (found) rows.push_back(row);
+    }
+    return rows;
+}
+
+struct Fields {
+    int merge_count, width, height;
+    double music, sound;
+    int speed;
+    bool operator==(const Fields&) const = default;
+};
+
+Fields fields() {
+    return {settings.merge_count, settings.width,        settings.height,
+            settings.music_volume, settings.sound_volume, settings.speed};
+}
+
+std::ostream& operator<<(std::ostream& out, const Fields& f) {
+    return out << "{merge " << f.merge_count << ", " << f.width << " x " << f.height
+               << ", music " << f.music << ", sound " << f.sound << ", speed " << f.speed << "}";
+}
+
+class OptionsScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_globals();
+        open_test_window();
+        media_test::record(true);
+        media_test::take_recorded();
+    }
+    void TearDown() override { media_test::record(false); }
+
+    // Presses the keys, runs the screen, and returns the media commands sent.
+    std::vector<std::string> run_keys(const std::vector<int>& keys) {
+        for (int k : keys) kit_test::press_key(k);
+        options_screen();
+        return media_test::take_recorded();
+    }
+
+    TempDir dir;
+};
+
+TEST_F(OptionsScreen, MusicVolumeWalkShowsTruncatedTenthsOfInexactSums) {
+    // Row 4 is three Downs away; each step is one visit to the screen.
+    const std::vector<int> step_down = {key_down, key_down, key_down, key_left, key_escape};
+    const std::vector<int> step_up = {key_down, key_down, key_down, key_right, key_escape};
+
+    settings.music_volume = 1.0;
+    std::vector<int> shown = {shown_setting(4)};
+    for (int step = 1; step <= 11; ++step) {
+        auto commands = run_keys(step_down);
+        shown.push_back(shown_setting(4));
+        if (step == 10) {
+            // About 1.39e-16 is left: shown as 0, sent as 0, stored as it is.
+            EXPECT_GT(settings.music_volume, 0.0);
+            EXPECT_EQ(lines_of(dir.read("glomix.ini")).at(5), "1.38778e-016");
+            auto sent = music_volume_commands(commands);
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back(), "setaudio bg volume to 0");
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0}));
+    EXPECT_EQ(settings.music_volume, 0.0) << "below zero the clamp sets exactly 0";
+
+    shown = {shown_setting(4)};
+    for (int step = 1; step <= 11; ++step) {
+        run_keys(step_up);
+        shown.push_back(shown_setting(4));
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 7, 9, 9, 10}));
+    EXPECT_EQ(settings.music_volume, 1.0);
+}
+
+TEST(OptionsScreenValues, ShownValuePerRow) {
+    reset_globals();
+    settings = Settings{};
+    settings.merge_count = 4;
+    settings.width = 550;
+    settings.height = 300;
+    settings.music_volume = 0.7999999999999999;
+    settings.sound_volume = 0.35;
+    settings.speed = 11;
+    const int want[] = {0, 4, 550, 300, 7, 3, 11, 0};
+    for (int row = 0; row <= 7; ++row) EXPECT_EQ(shown_setting(row), want[row]) << row;
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<int> keys;  // followed by Escape
+    int selected;
+    Fields after;
+    std::vector<std::string> effects;  // Escape's own create.mp3 included
+};
+
+TEST_F(OptionsScreen, KeysStepTheSelectedRowAndPlayTheirEffects) {
+    // Defaults: merge 3, 400 x 400, volumes 1, speed 3.
+    const KeyCase cases[] = {
+        {"starts on row 1", {}, 1, {3, 400, 400, 1.0, 1.0, 3}, {create}},
+        {"up on row 1 stays", {key_up}, 1, {3, 400, 400, 1.0, 1.0, 3}, {down, create}},
+        {"down stops on row 6",
+         {key_down, key_down, key_down, key_down, key_down, key_down}, 6,
+         {3, 400, 400, 1.0, 1.0, 3}, {down, down, down, down, down, down, create}},
+        {"tab wraps from row 6 to row 1",
+         {key_down, key_down, key_down, key_down, key_down, key_tab}, 1,
+         {3, 400, 400, 1.0, 1.0, 3}, {down, down, down, down, down, down, create}},
+        {"right raises merge count, left lowers it",
+         {key_right, key_right, key_left}, 1, {4, 400, 400, 1.0, 1.0, 3},
+         {levelup, levelup, levelup, create}},
+        {"right on merge count 5 stays 5", {key_right, key_right, key_right}, 1,
+         {5, 400, 400, 1.0, 1.0, 3}, {levelup, levelup, levelup, create}},
+        {"tab then left lowers speed on row 6",
+         {key_tab, key_tab, key_tab, key_tab, key_tab, key_left, key_left}, 6,
+         {3, 400, 400, 1.0, 1.0, 1}, {down, down, down, down, down, levelup, levelup, create}},
+        {"left on sound volume", {key_down, key_down, key_down, key_down, key_left}, 5,
+         {3, 400, 400, 1.0, 0.9, 3}, {down, down, down, down, levelup, create}},
+        {"other keys change nothing and play nothing", {'a', key_f1, key_delete, key_home}, 1,
+         {3, 400, 400, 1.0, 1.0, 3}, {create}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        auto keys = c.keys;
+        keys.push_back(key_escape);
+        auto commands = run_keys(keys);
+        EXPECT_EQ(fields(), c.after);
+        EXPECT_EQ(effects_opened(commands), c.effects);
+        EXPECT_EQ(highlighted_rows(), std::vector<int>{c.selected});
+        // clamp_settings runs after every key, whatever it was.
+        EXPECT_EQ(music_volume_commands(commands).size(), keys.size());
+    }
+}
+
+TEST_F(OptionsScreen, SpaceBackspaceEnterAndEscapeAllLeaveAndSave) {
+    for (int leave : {key_space, key_backspace, key_enter, key_escape}) {
+        SCOPED_TRACE(leave);
+        SetUp();
+        dir.write("glomix.ini", "");
+        auto commands = run_keys({key_right, leave});
+        EXPECT_EQ(last_key, key_escape) << "every leaving key ends as Escape";
+        EXPECT_EQ(effects_opened(commands), (std::vector<std::string>{levelup, create}));
+        auto ini = lines_of(dir.read("glomix.ini"));
+        ASSERT_EQ(ini.size(), 8u);
+        EXPECT_EQ(ini[2], "4");
+    }
+}
+
+TEST_F(OptionsScreen, MergeCountBoundsFollowTheSettings) {
+    struct Case {
+        const char* name;
+        int min, max, start;
+        std::vector<int> keys;  // on row 1, followed by Escape
+        int after;
+    };
+    const Case cases[] = {
+        {"normal bounds stop at 2", 2, 5, 3, {key_left, key_left, key_left}, 2},
+        {"hidden mode goes down to 1", 1, 50, 3, {key_left, key_left, key_left}, 1},
+        {"hidden mode goes up to 50", 1, 50, 49, {key_right, key_right}, 50},
+        {"hidden mode keeps 9", 1, 50, 9, {}, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        settings.merge_count_min = c.min;
+        settings.merge_count_max = c.max;
+        settings.merge_count = c.start;
+        auto keys = c.keys;
+        keys.push_back(key_escape);
+        run_keys(keys);
+        EXPECT_EQ(settings.merge_count, c.after);
+        EXPECT_EQ(lines_of(dir.read("glomix.ini")).at(2), std::to_string(c.after));
+    }
+}
+
+TEST_F(OptionsScreen, MergeCountNineFromTheFileIsClampedByTheFirstKey) {
+    dir.write("glomix.ini", "lg\\zh_cn.lg\r\nguest\r\n9\r\n400\r\n400\r\n1\r\n1\r\n3\r\n");
+    load_settings();
+    ASSERT_EQ(settings.merge_count, 9);
+    run_keys({key_down, key_escape});
+    EXPECT_EQ(settings.merge_count, 5);
+    EXPECT_EQ(lines_of(dir.read("glomix.ini")).at(2), "5");
+}
+
+TEST_F(OptionsScreen, WidthAtItsMaximumStaysWithoutRecreatingTheWindow) {
+    open_test_window(1200, 400);
+    media_test::take_recorded();
+    // Re-creating the window would drop the queued Escape and never return.
+    auto commands = run_keys({key_down, key_right, key_escape});
+    EXPECT_EQ(settings.width, 1200);
+    EXPECT_EQ(kit_test::window_width(), 1200);
+    EXPECT_EQ(effects_opened(commands), (std::vector<std::string>{down, levelup, create}));
+    EXPECT_EQ(music_volume_commands(commands).size(), 3u);
+}
+
+struct MouseCase {
+    const char* name;
+    std::vector<std::function<void()>> script;  // then a click on the title leaves
+    int selected;
+    Fields after;
+    std::vector<std::string> effects;  // the leaving click's create.mp3 included
+};
+
+// Row centres at 400 x 400: row r at y = 100 + 40 r; bands are 40 pixels.
+int row_y(int row) { return 100 + 40 * row; }
+
+// Keys are always served before mouse messages, so in each script the keys
+// act first and the mouse messages after them.
+TEST_F(OptionsScreen, MouseFollowsThePointerRowAndStepsTheSelectedRow) {
+    using namespace kit_test;
+    const MouseCase cases[] = {
+        {"pointer never in a band: after keys, any message brings row 1 back",
+         {[] { press_key(key_down); }, [] { press_key(key_down); }, [] { press_key(key_down); },
+          [] { move_mouse(200, 20); }},
+         1, {3, 400, 400, 1.0, 1.0, 3}, {down, down, down, down, create}},
+        {"the last band the pointer was in wins, also from outside all bands",
+         {[] { press_key(key_down); }, [] { press_key(key_down); },
+          [] { move_mouse(200, row_y(5)); }, [] { move_mouse(210, row_y(5) + 5); },
+          [] { move_mouse(200, 395); }},
+         5, {3, 400, 400, 1.0, 1.0, 3}, {down, down, down, create}},
+        {"a band edge is in no band", {[] { move_mouse(200, 240); }}, 1,
+         {3, 400, 400, 1.0, 1.0, 3}, {create}},
+        {"left click on speed selects and raises it in the same message",
+         {[] { click(200, row_y(6), button_left); }}, 6, {3, 400, 400, 1.0, 1.0, 4},
+         {down, create}},
+        {"right click on merge count lowers it", {[] { click(200, row_y(1), button_right); }}, 1,
+         {2, 400, 400, 1.0, 1.0, 3}, {create}},
+        {"middle click inside the rows changes nothing", {[] { click(200, row_y(1), button_middle); }},
+         1, {3, 400, 400, 1.0, 1.0, 3}, {create}},
+        {"wheel towards the player raises, away lowers",
+         {[] { wheel(200, row_y(5), -1); }, [] { wheel(200, row_y(5), -1); },
+          [] { wheel(200, row_y(6), 1); }},
+         6, {3, 400, 400, 1.0, 1.0, 2}, {down, down, create}},
+        {"wheel away on sound volume lowers it", {[] { wheel(200, row_y(5), 1); }}, 5,
+         {3, 400, 400, 1.0, 0.9, 3}, {down, create}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const auto& input : c.script) input();
+        click(200, 60, button_left);
+        options_screen();
+        auto commands = media_test::take_recorded();
+        EXPECT_EQ(fields(), c.after);
+        EXPECT_EQ(effects_opened(commands), c.effects);
+        EXPECT_EQ(highlighted_rows(), std::vector<int>{c.selected});
+    }
+}
+
+TEST_F(OptionsScreen, PressOutsideTheRowsLeavesAndSaves) {
+    struct Case {
+        const char* name;
+        int x, y, button;
+    };
+    const Case cases[] = {
+        {"left click on the title", 200, 60, button_left},
+        {"right click below the rows", 200, 370, button_right},
+        {"on the top edge of the rows", 200, 120, button_left},
+        {"on the left edge of the window", 0, row_y(1), button_left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        dir.write("glomix.ini", "");
+        kit_test::press_key(key_right);  // merge count 4, to see it saved
+        kit_test::click(c.x, c.y, c.button);
+        options_screen();
+        auto effects = effects_opened(media_test::take_recorded());
+        ASSERT_FALSE(effects.empty());
+        EXPECT_EQ(effects.back(), create);
+        EXPECT_EQ(settings.merge_count, 4) << "the press changed nothing";
+        EXPECT_EQ(lines_of(dir.read("glomix.ini")).at(2), "4");
+    }
+}
+
+}  // namespace
