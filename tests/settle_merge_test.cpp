@@ -127,4 +127,43 @@ TEST_F(SettleMerge, TurnOutcomes) {
     }
 }
 
+struct PacingCase {
+    const char* name;
+    std::vector<std::string> rows;
+    int speed;
+    std::vector<double> frame_rates;  // the frames the turn paces, in order
+};
+
+// Gravity waits one frame per row at speed x 15; the first merge pass of a turn
+// pauses at speed + frame_rate, then at speed; later passes at speed twice.
+// The virtual clock advances by exactly the paced slots.
+TEST_F(SettleMerge, PacesEachRowAndEachMerge) {
+    const PacingCase cases[] = {
+        {"nothing falls or merges: one gravity pass", {"12....."}, 3, {45}},
+        {"a ball two rows up falls row by row", {"1......", ".......", ".......", "2......"}, 3,
+         {45, 45, 45}},
+        {"one merge", {"1......", "11....."}, 3, {45, 243, 3, 45}},
+        {"a cascade pauses at speed after its first merge", {"21.....", "211...."}, 3,
+         {45, 243, 3, 45, 3, 3, 45}},
+        {"at speed 20", {"1......", "11....."}, 20, {300, 260, 20, 300}},
+    };
+    for (const PacingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        board = Board{};
+        board.max_level = 2;
+        game_fixture::put_ladder();
+        settings.speed = c.speed;
+        put_rows(2, full_picture(c.rows));
+        kit_test::reset();
+        std::int64_t start = kit_test::now_ms();
+
+        settle_and_merge();
+
+        double expected_ms = 0;
+        for (double rate : c.frame_rates) expected_ms += 1000 / rate;
+        EXPECT_EQ(kit_test::frames_shown(), static_cast<std::int64_t>(c.frame_rates.size()));
+        EXPECT_NEAR(static_cast<double>(kit_test::now_ms() - start), expected_ms, 1.5);
+    }
+}
+
 }  // namespace
