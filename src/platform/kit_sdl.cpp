@@ -1,61 +1,291 @@
-// Placeholder so the program links until the SDL2 kit lands; replaced by its owner.
+// The kit's window, its off-screen drawing surface, the showing of what changed,
+// and the plain drawing operations (rectangles and lines).
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/kit_internal.h"
+#include "records/file_io.h"
 #include "ui/kit.h"
 #include "ui/kit_test.h"
-void gfx_open_window(int, int) {}
-void gfx_hide_window() {}
-void gfx_set_caption(const std::string&) {}
-void gfx_set_color(int) {}
-void gfx_set_fill_color(int) {}
-void gfx_set_background_color(int) {}
-void gfx_set_background_mode(int) {}
-void gfx_fill_rect(int, int, int, int) {}
-void gfx_line(int, int, int, int) {}
-void gfx_text_out(int, int, const std::string&) {}
-int gfx_text_width(const std::string&) { return 0; }
-int gfx_text_height(const std::string&) { return 0; }
-void gfx_set_font(int, int, const std::string&) {}
-KitImage* gfx_new_image() { return nullptr; }
-KitImage* gfx_new_image(int, int) { return nullptr; }
-void gfx_delete_image(KitImage*) {}
-void gfx_load_image(KitImage*, const std::string&) {}
-int gfx_image_width(const KitImage*) { return 1; }
-int gfx_image_height(const KitImage*) { return 1; }
-void gfx_stretch_image(KitImage*, int, int, int, int, const KitImage*, int, int, int, int) {}
-void gfx_stretch_to_window(int, int, int, int, const KitImage*, int, int, int, int) {}
-void gfx_blit_keyed(const KitImage*, int, int, int, int, int, int, int) {}
-void gfx_pace_frame(double) {}
-double gfx_frame_rate() { return 0; }
-int gfx_key_pending() { return 1; }
-int gfx_read_key() { return 27; }
-int gfx_mouse_pending() { return 0; }
-MouseMessage gfx_read_mouse() { return {}; }
-void gfx_seed_random() {}
-int gfx_random(int) { return 0; }
-namespace kit_test {
-void use_virtual_clock(bool) {}
-std::int64_t now_ms() { return 0; }
-void advance_clock(int) {}
-void set_idle_limit(long) {}
-void seed_random(std::uint32_t) {}
-void press_key(int) {}
-void press_shift() {}
-void type_text(const std::string&) {}
-void move_mouse(int, int) {}
-void mouse_button(int, int, int, bool) {}
-void click(int, int, int) {}
-void wheel(int, int, int) {}
-void close_window() {}
-int pixel(int, int) { return 0; }
-bool save_png(const std::string&) { return false; }
-int surface_width() { return 0; }
-int surface_height() { return 0; }
-int window_width() { return 0; }
-int window_height() { return 0; }
-std::string caption() { return {}; }
-bool window_shown() { return false; }
-std::string font_file() { return {}; }
-int font_height() { return 0; }
-std::int64_t shown_pixels() { return 0; }
-std::int64_t frames_shown() { return 0; }
-void reset() {}
+
+namespace kit {
+
+State& state() {
+    static State s;
+    return s;
 }
+
+SDL_Surface* new_surface(int w, int h) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGB888);
+    if (!s) {
+        std::fprintf(stderr, "glomix: out of memory for a %d x %d surface\n", w, h);
+        std::abort();
+    }
+    SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+
+void ensure_video() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // Signals keep their usual meaning; only the close box ends the game quietly.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "glomix: cannot start the video system: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    if (!TTF_WasInit()) TTF_Init();
+}
+
+namespace {
+
+// The first show of a run, announced when GLOMIX_TRACE_FIRST_FRAME is set, so
+// start-up time can be measured from outside.
+void trace_first_frame() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (!std::getenv("GLOMIX_TRACE_FIRST_FRAME")) return;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(stderr, "first-frame %lld.%09ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec);
+}
+
+bool overlaps_or_touches(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+SDL_Rect bounding(const SDL_Rect& a, const SDL_Rect& b) {
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Joins rectangles that overlap or touch until none do; past a handful, one
+// bounding box is cheaper to copy than many small pieces.
+std::vector<SDL_Rect> merged(std::vector<SDL_Rect> rects) {
+    constexpr std::size_t most = 16;
+    bool joined = true;
+    while (joined && rects.size() > 1) {
+        joined = false;
+        for (std::size_t i = 0; i < rects.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                if (overlaps_or_touches(rects[i], rects[j])) {
+                    rects[i] = bounding(rects[i], rects[j]);
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (rects.size() > most) {
+        SDL_Rect box = rects[0];
+        for (const SDL_Rect& r : rects) box = bounding(box, r);
+        rects.assign(1, box);
+    }
+    return rects;
+}
+
+void apply_window_size(int w, int h) {
+    State& s = state();
+    if (s.surface) SDL_FreeSurface(s.surface);
+    s.surface = new_surface(w, h);
+    SDL_FillRect(s.surface, nullptr, static_cast<Uint32>(s.background_colour & 0xFFFFFF));
+    s.dirty.clear();
+    s.show_everything = true;
+}
+
+void set_icon() {
+    auto bytes = read_whole_file("image\\icon.png", 16u << 20);
+    if (!bytes) return;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    if (!decode_png(*bytes, w, h, rgba)) return;
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(state().window, icon);
+    SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
+void mark_dirty(int x0, int y0, int x1, int y1) {
+    State& s = state();
+    if (!s.surface) return;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, s.surface->w);
+    y1 = std::min(y1, s.surface->h);
+    if (x1 <= x0 || y1 <= y0) return;
+    s.dirty.push_back({x0, y0, x1 - x0, y1 - y0});
+    // Keep the list short between shows: many small pieces become one box.
+    if (s.dirty.size() > 64) s.dirty = merged(std::move(s.dirty));
+}
+
+void show_changes() {
+    State& s = state();
+    if (!s.window || !s.surface) return;
+    std::vector<SDL_Rect> rects;
+    if (s.show_everything) {
+        rects.push_back({0, 0, s.surface->w, s.surface->h});
+    } else {
+        rects = merged(std::move(s.dirty));
+    }
+    s.dirty.clear();
+    s.show_everything = false;
+    if (rects.empty()) return;
+    SDL_Surface* target = SDL_GetWindowSurface(s.window);
+    if (!target) return;
+    for (SDL_Rect r : rects) {
+        SDL_Rect to = r;
+        SDL_BlitSurface(s.surface, &r, target, &to);
+        s.shown_pixels += static_cast<std::int64_t>(r.w) * r.h;
+    }
+    SDL_UpdateWindowSurfaceRects(s.window, rects.data(), static_cast<int>(rects.size()));
+    trace_first_frame();
+}
+
+}  // namespace kit
+
+using kit::state;
+
+void gfx_open_window(int w, int h) {
+    kit::State& s = state();
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (!s.window) {
+        kit::ensure_video();
+        s.window = SDL_CreateWindow(kit::gbk_to_utf8(s.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                    SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN);
+        if (!s.window) {
+            std::fprintf(stderr, "glomix: cannot open the window: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        kit::set_icon();
+        SDL_StartTextInput();
+    } else {
+        SDL_SetWindowSize(s.window, w, h);
+    }
+    kit::apply_window_size(w, h);
+    kit::drop_queued_input();
+    SDL_ShowWindow(s.window);
+    s.shown = true;
+}
+
+void gfx_hide_window() {
+    kit::State& s = state();
+    if (!s.window) return;
+    SDL_HideWindow(s.window);
+    s.shown = false;
+}
+
+void gfx_set_caption(const std::string& text) {
+    kit::State& s = state();
+    if (s.caption == text) return;
+    s.caption = text;
+    if (s.window) SDL_SetWindowTitle(s.window, kit::gbk_to_utf8(text).c_str());
+}
+
+void gfx_set_color(int colour) { state().colour = colour & 0xFFFFFF; }
+void gfx_set_fill_color(int colour) { state().fill_colour = colour & 0xFFFFFF; }
+void gfx_set_background_color(int colour) { state().background_colour = colour & 0xFFFFFF; }
+void gfx_set_background_mode(int mode) { state().background_mode = mode; }
+
+void gfx_fill_rect(int left, int top, int right, int bottom) {
+    kit::State& s = state();
+    if (!s.surface) return;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, s.surface->w);
+    bottom = std::min(bottom, s.surface->h);
+    if (right <= left || bottom <= top) return;
+    SDL_Rect r{left, top, right - left, bottom - top};
+    SDL_FillRect(s.surface, &r, static_cast<Uint32>(s.fill_colour));
+    kit::mark_dirty(left, top, right, bottom);
+}
+
+void gfx_line(int x1, int y1, int x2, int y2) {
+    kit::State& s = state();
+    if (!s.surface) return;
+    const int w = s.surface->w, h = s.surface->h;
+    // A line whose bounding box misses the surface paints nothing.
+    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= w || std::max(y1, y2) < 0 ||
+        std::min(y1, y2) >= h) {
+        return;
+    }
+    const Uint32 colour = static_cast<Uint32>(s.colour);
+    long long dx = std::llabs(static_cast<long long>(x2) - x1);
+    long long dy = -std::llabs(static_cast<long long>(y2) - y1);
+    const int step_x = x1 < x2 ? 1 : -1;
+    const int step_y = y1 < y2 ? 1 : -1;
+    long long err = dx + dy;
+    long long x = x1, y = y1;
+    int min_x = w, min_y = h, max_x = -1, max_y = -1;
+    while (x != x2 || y != y2) {
+        if (x >= 0 && x < w && y >= 0 && y < h) {
+            kit::row(s.surface, static_cast<int>(y))[x] = colour;
+            min_x = std::min(min_x, static_cast<int>(x));
+            max_x = std::max(max_x, static_cast<int>(x));
+            min_y = std::min(min_y, static_cast<int>(y));
+            max_y = std::max(max_y, static_cast<int>(y));
+        }
+        long long e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += step_x;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += step_y;
+        }
+    }
+    if (max_x >= 0) kit::mark_dirty(min_x, min_y, max_x + 1, max_y + 1);
+}
+
+namespace kit_test {
+
+int pixel(int x, int y) {
+    const kit::State& s = state();
+    if (!s.surface || x < 0 || y < 0 || x >= s.surface->w || y >= s.surface->h) return -1;
+    return static_cast<int>(kit::row(s.surface, y)[x] & 0xFFFFFF);
+}
+
+bool save_png(const std::string& path) {
+    const kit::State& s = state();
+    return s.surface && kit::encode_png(path, s.surface);
+}
+
+int surface_width() { return state().surface ? state().surface->w : 0; }
+int surface_height() { return state().surface ? state().surface->h : 0; }
+
+int window_width() {
+    int w = 0, h = 0;
+    if (state().window) SDL_GetWindowSize(state().window, &w, &h);
+    return w;
+}
+
+int window_height() {
+    int w = 0, h = 0;
+    if (state().window) SDL_GetWindowSize(state().window, &w, &h);
+    return h;
+}
+
+std::string caption() { return state().caption; }
+
+bool window_shown() {
+    const kit::State& s = state();
+    return s.window && s.shown && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+std::int64_t shown_pixels() { return state().shown_pixels; }
+std::int64_t frames_shown() { return state().frames_shown; }
+
+}  // namespace kit_test

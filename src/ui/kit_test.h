@@ -24,6 +24,8 @@ void seed_random(std::uint32_t seed);
 // they go through the kit's own translation into key codes and mouse messages.
 void press_key(int code);          // a design key code: 32..126 types the character
 void press_shift();                // Shift pressed and released: delivers nothing
+void hold_key(int code, int repeats);  // held down long enough to auto-repeat `repeats` times
+void hold_modifiers(int bits);     // mod_shift / mod_control held down (0 releases both)
 void type_text(const std::string& ascii);  // press_key for each character
 void move_mouse(int x, int y);
 void mouse_button(int x, int y, int button, bool down);  // button 1, 2 or 4

@@ -1,0 +1,93 @@
+// Private to the SDL2 kit: the one state record shared by its source files and
+// the helpers they call on each other. Nothing outside src/platform includes it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ui/kit.h"
+
+// An off-screen image: one 32-bit surface whose pixels hold 0xRRGGBB (top byte 0).
+struct KitImage {
+    SDL_Surface* surface = nullptr;
+};
+
+namespace kit {
+
+struct QueuedKey {
+    int code = 0;
+    std::int64_t arrival_ns = 0;  // kit clock
+};
+
+struct State {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // the drawing surface, RGB888
+    std::string caption;             // as the game passed it (8-bit GBK)
+    bool shown = false;
+
+    int colour = 0xFFFFFF;
+    int fill_colour = 0xFFFFFF;
+    int background_colour = 0x000000;
+    int background_mode = 2;
+
+    // Rectangles drawn since the last show, as [x0, x1) x [y0, y1).
+    std::vector<SDL_Rect> dirty;
+    bool show_everything = false;
+    std::int64_t shown_pixels = 0;
+    std::int64_t frames_shown = 0;
+
+    std::deque<QueuedKey> keys;
+    std::deque<MouseMessage> mice;
+    int pointer_x = 0;
+    int pointer_y = 0;
+    int held_modifiers = 0;  // mod_shift | mod_control, tracked from key events
+};
+
+State& state();
+
+// Surfaces of the kit's one pixel format.
+SDL_Surface* new_surface(int w, int h);
+inline std::uint32_t* row(SDL_Surface* s, int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+inline const std::uint32_t* row(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) +
+                                                  static_cast<std::ptrdiff_t>(y) * s->pitch);
+}
+
+// Remembers that [x0, x1) x [y0, y1) of the drawing surface changed (clipped).
+void mark_dirty(int x0, int y0, int x1, int y1);
+// Copies what changed since the last show (or everything when asked) to the window.
+void show_changes();
+
+// Window and event plumbing.
+void ensure_video();
+void pump_events();              // translates every queued SDL event
+void translate_event(const SDL_Event& ev);
+void drop_queued_input();
+
+// Clock: real monotonic time, or the virtual clock under tests.
+std::int64_t now_ns();
+bool virtual_clock();
+// With the virtual clock a blocking wait that can never end aborts the run.
+[[noreturn]] void input_script_ran_dry();
+void note_idle_frame();
+void note_input_read();
+
+// Text.
+std::string gbk_to_utf8(const std::string& text);
+void forget_text_cache();
+
+// Images.
+// Decodes PNG bytes into RGBA rows (4 bytes a pixel); false for anything broken.
+bool decode_png(const std::string& bytes, int& w, int& h, std::vector<std::uint8_t>& rgba);
+bool encode_png(const std::string& host_file, const SDL_Surface* surface);
+
+constexpr int max_image_side = 8192;
+
+}  // namespace kit

@@ -1,0 +1,302 @@
+// Text: faces found through fontconfig by family name, opened with SDL_ttf at
+// the point size whose cell height is the one asked for, GBK text converted with
+// iconv, glyphs the face lacks taken from a CJK fallback face, and a small cache
+// of rendered texts so the same short text costs next to nothing to draw again.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "platform/kit_internal.h"
+#include "ui/kit.h"
+#include "ui/kit_test.h"
+
+namespace kit {
+
+namespace {
+
+constexpr std::size_t longest_face = 31;
+constexpr const char* fallback_family = "WenQuanYi Micro Hei";
+
+struct FaceFile {
+    std::string file;
+    int index = 0;
+};
+
+struct Font {
+    TTF_Font* font = nullptr;
+    int ascent = 0;
+};
+
+struct TextState {
+    Font main;
+    Font fallback;
+    int cell_height = 0;
+    std::string file;
+    std::map<std::string, std::optional<FaceFile>> faces;  // family -> file
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;  // (file, index, height)
+    // Rendered runs in white, keyed by font and UTF-8 text; only the alpha is used.
+    std::map<std::pair<TTF_Font*, std::string>, SDL_Surface*> rendered;
+    std::map<std::pair<TTF_Font*, std::string>, int> widths;
+};
+
+TextState& text() {
+    static TextState t;
+    return t;
+}
+
+std::optional<FaceFile> find_face(const std::string& family) {
+    auto& faces = text().faces;
+    if (auto it = faces.find(family); it != faces.end()) return it->second;
+    std::optional<FaceFile> found;
+    if (FcInit()) {
+        // The family name goes in as a plain value: it comes from an editable file
+        // and must never be parsed as a pattern.
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* file = nullptr;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+            FaceFile face;
+            face.file = reinterpret_cast<const char*>(file);
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &face.index) != FcResultMatch) face.index = 0;
+            found = face;
+        }
+        if (match) FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    faces.emplace(family, found);
+    return found;
+}
+
+// Opens the face so that its cell height (ascent + descent) is `height` pixels,
+// or the nearest below when no size gives exactly that. Sizes are tried through
+// the resolution, in steps of an eighth of a point.
+TTF_Font* open_at_height(const FaceFile& face, int height) {
+    auto key = std::make_tuple(face.file, face.index, height);
+    auto& fonts = text().fonts;
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    constexpr int points = 8;
+    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), points, face.index);
+    if (font) {
+        auto height_at = [&](unsigned dpi) {
+            TTF_SetFontSizeDPI(font, points, dpi, dpi);
+            return TTF_FontHeight(font);
+        };
+        unsigned low = 1, high = 1u << 16;  // smallest dpi whose height reaches the target
+        while (low < high) {
+            unsigned mid = low + (high - low) / 2;
+            if (height_at(mid) >= height) {
+                high = mid;
+            } else {
+                low = mid + 1;
+            }
+        }
+        unsigned dpi = low;
+        if (height_at(dpi) > height && dpi > 1 && height_at(dpi - 1) >= 1) --dpi;
+        height_at(dpi);
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    fonts.emplace(key, font);
+    return font;
+}
+
+Font make_font(TTF_Font* f) { return f ? Font{f, TTF_FontAscent(f)} : Font{}; }
+
+std::string cut_face(const std::string& face) { return face.size() > longest_face ? face.substr(0, longest_face) : face; }
+
+// Decodes one UTF-8 sequence (the converter's output is well formed).
+char32_t next_code_point(const std::string& s, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    ++i;
+    for (int k = 0; k < extra && i < s.size(); ++k, ++i) c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return c;
+}
+
+struct Run {
+    const Font* font;
+    std::string utf8;
+};
+
+// Splits the text into runs each drawn by one font: the main face where it has
+// the glyph, the fallback face where only that one has it.
+std::vector<Run> runs_of(const std::string& utf8) {
+    const TextState& t = text();
+    std::vector<Run> runs;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t start = i;
+        char32_t c = next_code_point(utf8, i);
+        const Font* font = &t.main;
+        if (t.fallback.font && !TTF_GlyphIsProvided32(t.main.font, c) && TTF_GlyphIsProvided32(t.fallback.font, c)) {
+            font = &t.fallback;
+        }
+        if (runs.empty() || runs.back().font != font) runs.push_back({font, {}});
+        runs.back().utf8.append(utf8, start, i - start);
+    }
+    return runs;
+}
+
+int run_width(const Run& run) {
+    auto& widths = text().widths;
+    auto key = std::make_pair(run.font->font, run.utf8);
+    if (auto it = widths.find(key); it != widths.end()) return it->second;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(run.font->font, run.utf8.c_str(), &w, &h) != 0) w = 0;
+    if (widths.size() > 1024) widths.clear();
+    widths.emplace(key, w);
+    return w;
+}
+
+SDL_Surface* rendered_run(const Run& run) {
+    auto& cache = text().rendered;
+    auto key = std::make_pair(run.font->font, run.utf8);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    SDL_Surface* made = TTF_RenderUTF8_Blended(run.font->font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* argb = made ? SDL_ConvertSurfaceFormat(made, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (made) SDL_FreeSurface(made);
+    if (cache.size() >= 128) forget_text_cache();
+    cache.emplace(key, argb);
+    return argb;
+}
+
+// Blends the run's coverage in `colour` onto the drawing surface at (x, y).
+void blend(SDL_Surface* dst, const SDL_Surface* glyphs, int x, int y, std::uint32_t colour) {
+    const int i0 = std::max(0, -x), i1 = std::min(glyphs->w, dst->w - x);
+    const int j0 = std::max(0, -y), j1 = std::min(glyphs->h, dst->h - y);
+    if (i1 <= i0 || j1 <= j0) return;
+    const std::uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
+    for (int j = j0; j < j1; ++j) {
+        const std::uint32_t* in = row(glyphs, j);
+        std::uint32_t* out = row(dst, y + j) + x;
+        for (int i = i0; i < i1; ++i) {
+            const std::uint32_t a = in[i] >> 24;
+            if (a == 0) continue;
+            const std::uint32_t d = out[i];
+            if (a == 255) {
+                out[i] = colour;
+                continue;
+            }
+            const std::uint32_t r = (cr * a + ((d >> 16) & 0xFF) * (255 - a) + 127) / 255;
+            const std::uint32_t g = (cg * a + ((d >> 8) & 0xFF) * (255 - a) + 127) / 255;
+            const std::uint32_t b = (cb * a + (d & 0xFF) * (255 - a) + 127) / 255;
+            out[i] = (r << 16) | (g << 8) | b;
+        }
+    }
+    mark_dirty(x + i0, y + j0, x + i1, y + j1);
+}
+
+}  // namespace
+
+std::string gbk_to_utf8(const std::string& gbk) {
+    if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return gbk;
+    static iconv_t converter = iconv_open("UTF-8", "GBK");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        std::string ascii = gbk;
+        for (char& c : ascii) if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+        return ascii;
+    }
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    std::string in = gbk;
+    char* from = in.data();
+    std::size_t left = in.size();
+    char buffer[256];
+    while (left > 0) {
+        char* to = buffer;
+        std::size_t room = sizeof buffer;
+        std::size_t r = iconv(converter, &from, &left, &to, &room);
+        out.append(buffer, static_cast<std::size_t>(to - buffer));
+        if (r == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            // An invalid or cut-off byte sequence: one '?' for its first byte.
+            out.push_back('?');
+            ++from;
+            --left;
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return out;
+}
+
+void forget_text_cache() {
+    for (auto& [key, surface] : text().rendered) {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    text().rendered.clear();
+}
+
+}  // namespace kit
+
+void gfx_set_font(int height, int, const std::string& face) {
+    kit::ensure_video();
+    kit::TextState& t = kit::text();
+    height = std::max(height, 1);
+    std::string family = kit::gbk_to_utf8(kit::cut_face(face));
+    t.main = {};
+    t.fallback = {};
+    t.cell_height = 0;
+    t.file.clear();
+    std::optional<kit::FaceFile> found = kit::find_face(family);
+    if (!found) return;
+    t.main = kit::make_font(kit::open_at_height(*found, height));
+    if (!t.main.font) return;
+    t.file = found->file;
+    t.cell_height = TTF_FontHeight(t.main.font);
+    if (std::optional<kit::FaceFile> cjk = kit::find_face(kit::fallback_family)) {
+        if (cjk->file != found->file || cjk->index != found->index) {
+            t.fallback = kit::make_font(kit::open_at_height(*cjk, height));
+        }
+    }
+}
+
+int gfx_text_width(const std::string& text) {
+    if (!kit::text().main.font || text.empty()) return 0;
+    int width = 0;
+    for (const kit::Run& run : kit::runs_of(kit::gbk_to_utf8(text))) width += kit::run_width(run);
+    return width;
+}
+
+int gfx_text_height(const std::string&) { return kit::text().main.font ? kit::text().cell_height : 0; }
+
+void gfx_text_out(int x, int y, const std::string& text) {
+    kit::State& s = kit::state();
+    const kit::TextState& t = kit::text();
+    if (!s.surface || !t.main.font || text.empty()) return;
+    std::vector<kit::Run> runs = kit::runs_of(kit::gbk_to_utf8(text));
+    if (s.background_mode == 2) {
+        int width = 0;
+        for (const kit::Run& run : runs) width += kit::run_width(run);
+        const int saved = s.fill_colour;
+        s.fill_colour = s.background_colour;
+        gfx_fill_rect(x, y, x + width, y + t.cell_height);
+        s.fill_colour = saved;
+    }
+    int cursor = x;
+    for (const kit::Run& run : runs) {
+        // Runs of the two faces share one baseline: the main face's.
+        if (SDL_Surface* glyphs = kit::rendered_run(run)) {
+            kit::blend(s.surface, glyphs, cursor, y + t.main.ascent - run.font->ascent,
+                       static_cast<std::uint32_t>(s.colour));
+        }
+        cursor += kit::run_width(run);
+    }
+}
+
+namespace kit_test {
+
+std::string font_file() { return kit::text().file; }
+int font_height() { return kit::text().cell_height; }
+
+}  // namespace kit_test

@@ -1,0 +1,544 @@
+// The SDL2 kit: drawing, images, input translation, pacing, random numbers and
+// the window's life, checked through the kit's own read-back seams.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+#include "support.h"
+#include "ui/draw.h"
+#include "ui/kit.h"
+#include "ui/kit_test.h"
+
+namespace {
+
+// A fresh 400 x 400 headless window cleared to white, everything shown.
+class KitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_globals();
+        open_test_window(400, 400);
+        clear(0xFFFFFF);
+    }
+
+    static void clear(int colour) {
+        gfx_set_fill_color(colour);
+        gfx_fill_rect(0, 0, kit_test::surface_width(), kit_test::surface_height());
+        gfx_pace_frame(0);
+    }
+
+    TempDir dir_;
+};
+
+// The colour that tells a test pixel's origin.
+int coordinate(int x, int y) { return (x << 12) | y; }
+
+// Writes an RGBA PNG through libpng, independently of the kit's decoder.
+void write_rgba_png(const std::string& file, int w, int h, const std::vector<std::uint8_t>& rgba) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(rgba.data() + y * w * 4));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+// ---------------------------------------------------------------- drawing
+
+TEST_F(KitTest, FillRectPaintsHalfOpenBoxAndClips) {
+    struct Case {
+        int l, t, r, b;
+        int px, py;
+        bool painted;
+    } cases[] = {
+        {10, 20, 30, 40, 10, 20, true},   // top-left corner is in
+        {10, 20, 30, 40, 29, 39, true},   // last column and row inside
+        {10, 20, 30, 40, 30, 25, false},  // right column excluded
+        {10, 20, 30, 40, 15, 40, false},  // bottom row excluded
+        {10, 20, 10, 40, 10, 25, false},  // right == left: empty
+        {30, 20, 10, 40, 20, 25, false},  // right < left: empty
+        {-50, -50, 5, 5, 0, 0, true},     // clipped at the origin
+        {395, 395, 900, 900, 399, 399, true},
+    };
+    for (const Case& c : cases) {
+        clear(0xFFFFFF);
+        gfx_set_fill_color(0x123456);
+        gfx_fill_rect(c.l, c.t, c.r, c.b);
+        EXPECT_EQ(kit_test::pixel(c.px, c.py), c.painted ? 0x123456 : 0xFFFFFF)
+            << "box " << c.l << "," << c.t << "," << c.r << "," << c.b << " pixel " << c.px << "," << c.py;
+    }
+}
+
+TEST_F(KitTest, LineLeavesEndPixelUnpainted) {
+    struct Case {
+        int x1, y1, x2, y2;
+    } cases[] = {{10, 10, 50, 10}, {10, 10, 10, 50}, {10, 10, 50, 50}, {50, 30, 10, 12}, {0, 399, 399, 0}};
+    for (const Case& c : cases) {
+        clear(0xFFFFFF);
+        gfx_set_color(0xFF0000);
+        gfx_line(c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(kit_test::pixel(c.x1, c.y1), 0xFF0000) << c.x1 << "," << c.y1;
+        EXPECT_EQ(kit_test::pixel(c.x2, c.y2), 0xFFFFFF) << c.x2 << "," << c.y2;
+    }
+    // Bresenham's pixels of a shallow line: one per column, none doubled.
+    clear(0xFFFFFF);
+    gfx_line(0, 0, 10, 3);
+    const int expected_row[10] = {0, 0, 1, 1, 1, 2, 2, 2, 2, 3};
+    for (int x = 0; x < 10; ++x) {
+        for (int y = 0; y < 5; ++y) {
+            EXPECT_EQ(kit_test::pixel(x, y) == 0xFF0000, y == expected_row[x]) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(KitTest, LineOutsideTheWindowIsClipped) {
+    gfx_set_color(0x00FF00);
+    gfx_line(-100, 5, 500, 5);
+    EXPECT_EQ(kit_test::pixel(0, 5), 0x00FF00);
+    EXPECT_EQ(kit_test::pixel(399, 5), 0x00FF00);
+    gfx_line(-100, -100, -10, -1);  // entirely outside: nothing, no crash
+    EXPECT_EQ(kit_test::pixel(0, 0), 0xFFFFFF);
+}
+
+// ----------------------------------------------------------------- images
+
+TEST_F(KitTest, NewImagesAreBlackAndAtLeastOnePixel) {
+    struct Case {
+        int w, h, want_w, want_h;
+    } cases[] = {{5, 7, 5, 7}, {0, 0, 1, 1}, {-3, 4, 1, 4}};
+    for (const Case& c : cases) {
+        KitImage* image = gfx_new_image(c.w, c.h);
+        EXPECT_EQ(gfx_image_width(image), c.want_w);
+        EXPECT_EQ(gfx_image_height(image), c.want_h);
+        gfx_stretch_to_window(0, 0, 1, 1, image, 0, 0, 1, 1);
+        EXPECT_EQ(kit_test::pixel(0, 0), 0);
+        gfx_delete_image(image);
+    }
+    KitImage* one = gfx_new_image();
+    EXPECT_EQ(gfx_image_width(one), 1);
+    EXPECT_EQ(gfx_image_height(one), 1);
+    gfx_delete_image(one);
+}
+
+// Loads a picture with known pixels: a PNG whose zero-alpha pixels become 0.
+TEST_F(KitTest, PngLoadsWithZeroAlphaAsZero) {
+    // 3 x 2: opaque red, transparent white, half-transparent blue / green, transparent red, opaque white
+    std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 255, 255, 255, 0,   0,   0,   255, 128,
+                                      0,   255, 0, 255, 255, 0,   0,   0, 255, 255, 255, 255};
+    write_rgba_png("tiny.png", 3, 2, rgba);
+    KitImage* image = gfx_new_image();
+    gfx_load_image(image, "tiny.png");
+    ASSERT_EQ(gfx_image_width(image), 3);
+    ASSERT_EQ(gfx_image_height(image), 2);
+    gfx_stretch_to_window(0, 0, 3, 2, image, 0, 0, 3, 2);
+    const int expected[2][3] = {{0xFF0000, 0, 0x0000FF}, {0x00FF00, 0, 0xFFFFFF}};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(kit_test::pixel(x, y), expected[y][x]) << x << "," << y;
+    }
+    gfx_delete_image(image);
+}
+
+TEST_F(KitTest, BadImageFilesLeaveTheImageAsItWas) {
+    std::vector<std::uint8_t> rgba(4 * 4 * 4, 200);
+    write_rgba_png("good.png", 4, 4, rgba);
+    std::string good = dir_.read("good.png");
+    dir_.write("cut.png", good.substr(0, good.size() / 2));
+    std::string corrupt = good;
+    for (std::size_t i = 40; i < corrupt.size(); i += 3) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+    dir_.write("corrupt.png", corrupt);
+    dir_.write("text.bmp", "not a picture at all");
+    dir_.write("empty.bmp", "");
+    // A BMP header claiming 100000 x 100000 pixels.
+    std::string huge = "BM" + std::string(12, '\0');
+    huge += std::string("\x28\0\0\0", 4) + std::string("\xA0\x86\x01\0", 4) + std::string("\xA0\x86\x01\0", 4);
+    huge += std::string(40, '\0');
+    dir_.write("huge.bmp", huge);
+    for (const char* file : {"missing.png", "cut.png", "corrupt.png", "text.bmp", "empty.bmp", "huge.bmp"}) {
+        KitImage* image = gfx_new_image();
+        gfx_load_image(image, file);
+        EXPECT_EQ(gfx_image_width(image), 1) << file;
+        EXPECT_EQ(gfx_image_height(image), 1) << file;
+        gfx_delete_image(image);
+    }
+}
+
+TEST_F(KitTest, BmpLoadsThroughItsDesignPath) {
+    // 2 x 2, 24-bit, bottom-up rows padded to 4 bytes.
+    std::string bmp = "BM";
+    auto le32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    auto le16 = [](std::uint16_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    std::string pixels;
+    // bottom row: blue, green; top row: red, white (BGR order)
+    pixels += std::string("\xFF\x00\x00\x00\xFF\x00", 6) + std::string(2, '\0');
+    pixels += std::string("\x00\x00\xFF\xFF\xFF\xFF", 6) + std::string(2, '\0');
+    bmp += le32(54 + pixels.size()) + le32(0) + le32(54);
+    bmp += le32(40) + le32(2) + le32(2) + le16(1) + le16(24) + le32(0) + le32(pixels.size()) + le32(2835) +
+           le32(2835) + le32(0) + le32(0);
+    bmp += pixels;
+    dir_.write("image\\two.bmp", bmp);
+    KitImage* image = gfx_new_image();
+    gfx_load_image(image, "image\\two.bmp");
+    ASSERT_EQ(gfx_image_width(image), 2);
+    gfx_stretch_to_window(0, 0, 2, 2, image, 0, 0, 2, 2);
+    EXPECT_EQ(kit_test::pixel(0, 0), 0xFF0000);
+    EXPECT_EQ(kit_test::pixel(1, 0), 0xFFFFFF);
+    EXPECT_EQ(kit_test::pixel(0, 1), 0x0000FF);
+    EXPECT_EQ(kit_test::pixel(1, 1), 0x00FF00);
+    gfx_delete_image(image);
+}
+
+// An image filled with coordinate colours, made from the window's own pixels.
+class KitImageTest : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        source_ = gfx_new_image(40, 40);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                gfx_set_fill_color(coordinate(x, y));
+                gfx_fill_rect(x, y, x + 1, y + 1);
+            }
+        }
+        // Copy the painted window corner into the image by a 1:1 stretch of a
+        // window snapshot: save and reload it as PNG.
+        ASSERT_TRUE(kit_test::save_png("window.png"));
+        KitImage* window = gfx_new_image();
+        gfx_load_image(window, "window.png");
+        ASSERT_EQ(gfx_image_width(window), 400);
+        gfx_stretch_image(source_, 0, 0, 40, 40, window, 0, 0, 40, 40);
+        gfx_delete_image(window);
+        clear(0xFFFFFF);
+    }
+    void TearDown() override { gfx_delete_image(source_); }
+    KitImage* source_ = nullptr;
+};
+
+TEST_F(KitImageTest, StretchMapsEachPixelToTheNearestSource) {
+    struct Case {
+        int dw, dh, sx, sy, sw, sh;
+    } cases[] = {{40, 40, 0, 0, 40, 40}, {15, 15, 0, 0, 40, 40}, {120, 90, 0, 0, 40, 40},
+                 {7, 33, 5, 2, 30, 31},  {40, 10, 10, 0, 20, 40}};
+    for (const Case& c : cases) {
+        clear(0xFFFFFF);
+        gfx_stretch_to_window(3, 4, c.dw, c.dh, source_, c.sx, c.sy, c.sw, c.sh);
+        for (int j = 0; j < c.dh; ++j) {
+            for (int i = 0; i < c.dw; ++i) {
+                ASSERT_EQ(kit_test::pixel(3 + i, 4 + j), coordinate(c.sx + i * c.sw / c.dw, c.sy + j * c.sh / c.dh))
+                    << "dst " << i << "," << j << " of " << c.dw << "x" << c.dh;
+            }
+        }
+        EXPECT_EQ(kit_test::pixel(3 + c.dw, 4), 0xFFFFFF) << "nothing right of the box";
+        EXPECT_EQ(kit_test::pixel(3, 4 + c.dh), 0xFFFFFF) << "nothing below the box";
+        EXPECT_EQ(kit_test::pixel(2, 4), 0xFFFFFF) << "nothing left of the box";
+    }
+}
+
+TEST_F(KitImageTest, StretchReadsZeroOutsideTheSourceAndClipsToTheDestination) {
+    gfx_stretch_to_window(0, 0, 20, 20, source_, 30, 30, 20, 20);
+    EXPECT_EQ(kit_test::pixel(0, 0), coordinate(30, 30));
+    EXPECT_EQ(kit_test::pixel(9, 9), coordinate(39, 39));
+    EXPECT_EQ(kit_test::pixel(10, 0), 0) << "source column 40 is outside";
+    EXPECT_EQ(kit_test::pixel(0, 10), 0);
+
+    KitImage* small = gfx_new_image(10, 10);
+    gfx_stretch_image(small, -5, -5, 20, 20, source_, 0, 0, 20, 20);  // clipped at the image
+    gfx_stretch_to_window(0, 0, 10, 10, small, 0, 0, 10, 10);
+    EXPECT_EQ(kit_test::pixel(0, 0), coordinate(5, 5));
+    EXPECT_EQ(kit_test::pixel(9, 9), coordinate(14, 14));
+    gfx_delete_image(small);
+
+    clear(0xFFFFFF);
+    gfx_stretch_to_window(390, 390, 40, 40, source_, 0, 0, 40, 40);  // clipped at the window
+    EXPECT_EQ(kit_test::pixel(399, 399), coordinate(9, 9));
+}
+
+TEST_F(KitImageTest, StretchReplacesWithoutBlending) {
+    KitImage* target = gfx_new_image(40, 40);
+    gfx_stretch_image(target, 0, 0, 40, 40, source_, 0, 0, 40, 40);
+    KitImage* black = gfx_new_image(4, 4);
+    gfx_stretch_image(target, 10, 10, 4, 4, black, 0, 0, 4, 4);  // black replaces, is not a key
+    gfx_stretch_to_window(0, 0, 40, 40, target, 0, 0, 40, 40);
+    EXPECT_EQ(kit_test::pixel(10, 10), 0);
+    EXPECT_EQ(kit_test::pixel(13, 13), 0);
+    EXPECT_EQ(kit_test::pixel(14, 14), coordinate(14, 14));
+    gfx_delete_image(black);
+    gfx_delete_image(target);
+}
+
+TEST_F(KitImageTest, KeyedBlitLeavesKeyPixelsAndClips) {
+    // Key = the colour of source pixel (2, 1).
+    const int key = coordinate(2, 1);
+    struct Case {
+        int dx, dy, sx, sy, sw, sh;
+        int probe_x, probe_y;
+        int expected;
+    } cases[] = {
+        {100, 100, 0, 0, 5, 5, 100, 100, coordinate(0, 0)},
+        {100, 100, 0, 0, 5, 5, 102, 101, 0xFFFFFF},  // the key pixel is left out
+        {100, 100, 0, 0, 5, 5, 105, 100, 0xFFFFFF},  // only sw columns
+        {-3, -2, 0, 0, 5, 5, 0, 0, coordinate(3, 2)},  // clipped at the window's corner
+        {398, 398, 0, 0, 5, 5, 399, 399, coordinate(1, 1)},
+        {200, 200, 38, 38, 5, 5, 201, 201, coordinate(39, 39)},  // clipped at the image
+        {200, 200, 38, 38, 5, 5, 202, 200, 0xFFFFFF},
+        {200, 200, -2, -1, 4, 4, 202, 201, coordinate(0, 0)},  // a source start left of the image
+        {200, 200, -2, -1, 4, 4, 201, 201, 0xFFFFFF},          // shifts the copy along
+        {200, 200, -2, -1, 4, 4, 202, 200, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        clear(0xFFFFFF);
+        gfx_blit_keyed(source_, c.dx, c.dy, key, c.sx, c.sy, c.sw, c.sh);
+        EXPECT_EQ(kit_test::pixel(c.probe_x, c.probe_y), c.expected)
+            << "blit at " << c.dx << "," << c.dy << " probe " << c.probe_x << "," << c.probe_y;
+    }
+}
+
+// ------------------------------------------------------------------ input
+
+TEST_F(KitTest, KeysTranslateToDesignCodes) {
+    struct Case {
+        int pressed;
+        std::vector<int> delivered;
+    } cases[] = {
+        {key_left, {293}}, {'a', {97}},     {'Z', {90}},          {key_enter, {13}}, {key_escape, {27}},
+        {key_backspace, {8}}, {key_tab, {9}}, {key_space, {32}},  {key_f1, {368}},   {key_f1 + 15, {383}},
+        {key_delete, {302}}, {key_home, {292}}, {key_page_down, {290}}, {0x90, {0x90}},
+    };
+    for (const Case& c : cases) {
+        kit_test::press_key(c.pressed);
+        std::vector<int> got;
+        while (gfx_key_pending()) got.push_back(gfx_read_key());
+        EXPECT_EQ(got, c.delivered) << "key " << c.pressed;
+    }
+    kit_test::press_shift();
+    EXPECT_EQ(gfx_key_pending(), 0) << "Shift alone delivers nothing";
+}
+
+TEST_F(KitTest, AutoRepeatDeliversEachRepeatOnce) {
+    kit_test::hold_key(key_left, 2);
+    kit_test::hold_key(' ', 1);
+    std::vector<int> got;
+    while (gfx_key_pending()) got.push_back(gfx_read_key());
+    EXPECT_EQ(got, (std::vector<int>{293, 293, 293, 32, 32}));
+}
+
+TEST_F(KitTest, KeysWaitingASecondAreDroppedWhenTheReadBegins) {
+    kit_test::press_key('a');
+    kit_test::advance_clock(999);
+    kit_test::press_key('b');
+    EXPECT_EQ(gfx_read_key(), 'a') << "999 ms is still fresh";
+    kit_test::advance_clock(1000);
+    kit_test::press_key('c');
+    EXPECT_EQ(gfx_read_key(), 'c') << "'b' waited exactly 1000 ms";
+    kit_test::press_key('d');
+    kit_test::advance_clock(5000);
+    EXPECT_NE(gfx_key_pending(), 0) << "pending does not apply the rule";
+    kit_test::press_key('e');
+    EXPECT_EQ(gfx_read_key(), 'e');
+}
+
+TEST_F(KitTest, MouseMessagesCarryKindButtonsAndModifiers) {
+    kit_test::mouse_button(10, 20, button_left, true);
+    kit_test::move_mouse(30, 40);  // moving while the button is held
+    kit_test::mouse_button(30, 40, button_left, false);
+    kit_test::click(5, 6, button_right);
+    kit_test::click(7, 8, button_middle);
+    kit_test::wheel(50, 60, 1);
+    kit_test::wheel(50, 60, -2);
+    kit_test::hold_modifiers(mod_shift);
+    kit_test::click(1, 2, button_left);
+    kit_test::hold_modifiers(mod_control);
+    kit_test::move_mouse(3, 4);
+    kit_test::hold_modifiers(0);
+    kit_test::move_mouse(-5, 70000);  // signed 16-bit values
+    struct Expected {
+        int x, y, kind, buttons, wheel;
+    } expected[] = {
+        {10, 20, 0x10, 1, 0},      {30, 40, 0x40, 0, 0},       {30, 40, 0x20, 1, 0},
+        {5, 6, 0x10, 2, 0},        {5, 6, 0x20, 2, 0},         {7, 8, 0x10, 4, 0},
+        {7, 8, 0x20, 4, 0},        {50, 60, 0x80, 0, 120},     {50, 60, 0x80, 0, -240},
+        {1, 2, 0x10, 0x101, 0},    {1, 2, 0x20, 0x101, 0},     {3, 4, 0x40, 0x200, 0},
+        {-5, 70000 - 65536, 0x40, 0, 0},
+    };
+    for (const Expected& e : expected) {
+        ASSERT_NE(gfx_mouse_pending(), 0);
+        MouseMessage m = gfx_read_mouse();
+        EXPECT_EQ(m.x, e.x);
+        EXPECT_EQ(m.y, e.y);
+        EXPECT_EQ(m.kind, e.kind) << "at " << e.x << "," << e.y;
+        EXPECT_EQ(m.buttons, e.buttons) << "at " << e.x << "," << e.y;
+        EXPECT_EQ(m.wheel, e.wheel);
+    }
+    EXPECT_EQ(gfx_mouse_pending(), 0);
+    EXPECT_EQ(gfx_key_pending(), 0) << "modifier keys deliver no key codes";
+}
+
+TEST_F(KitTest, ReopeningResizesClearsAndDropsQueuedInput) {
+    gfx_set_background_color(0x0000AA);
+    gfx_set_fill_color(0x00FF00);
+    gfx_fill_rect(0, 0, 10, 10);
+    kit_test::press_key('a');
+    kit_test::click(1, 1, button_left);
+    gfx_hide_window();
+    EXPECT_FALSE(kit_test::window_shown());
+    gfx_open_window(150, 120);
+    EXPECT_TRUE(kit_test::window_shown());
+    EXPECT_EQ(kit_test::window_width(), 150);
+    EXPECT_EQ(kit_test::window_height(), 120);
+    EXPECT_EQ(kit_test::surface_width(), 150);
+    EXPECT_EQ(kit_test::surface_height(), 120);
+    EXPECT_EQ(kit_test::pixel(0, 0), 0x0000AA);
+    EXPECT_EQ(kit_test::pixel(149, 119), 0x0000AA);
+    EXPECT_EQ(gfx_key_pending(), 0);
+    EXPECT_EQ(gfx_mouse_pending(), 0);
+    // Colours stay.
+    gfx_fill_rect(0, 0, 1, 1);
+    EXPECT_EQ(kit_test::pixel(0, 0), 0x00FF00);
+}
+
+TEST_F(KitTest, CaptionIsKept) {
+    gfx_set_caption("Glomix test");
+    EXPECT_EQ(kit_test::caption(), "Glomix test");
+}
+
+using KitDeathTest = KitTest;
+
+TEST_F(KitDeathTest, CloseBoxEndsTheProcessWithCodeZero) {
+    EXPECT_EXIT(
+        {
+            kit_test::close_window();
+            gfx_key_pending();
+            std::fprintf(stderr, "still running\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            kit_test::close_window();
+            gfx_pace_frame(240);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(KitDeathTest, ReadingWithNothingScriptedAbortsUnderTheVirtualClock) {
+    EXPECT_DEATH(gfx_read_key(), "input script ran dry");
+    EXPECT_DEATH(gfx_read_mouse(), "input script ran dry");
+    EXPECT_DEATH(
+        {
+            kit_test::set_idle_limit(50);
+            wait_input();
+        },
+        "input script ran dry");
+}
+
+// ----------------------------------------------------------------- pacing
+
+TEST_F(KitTest, PacingUnderTheVirtualClockKeepsTheSlots) {
+    kit_test::reset();
+    const std::int64_t start = kit_test::now_ms();
+    for (int i = 0; i < 240; ++i) gfx_pace_frame(240);
+    EXPECT_EQ(kit_test::now_ms() - start, 1000);
+    EXPECT_DOUBLE_EQ(gfx_frame_rate(), 240.0);
+    EXPECT_EQ(kit_test::frames_shown(), 240);
+
+    // Falling behind by less than ten slots catches up without waiting.
+    kit_test::advance_clock(30);  // about 7 slots at 240
+    const std::int64_t late = kit_test::now_ms();
+    gfx_pace_frame(240);
+    EXPECT_EQ(kit_test::now_ms(), late);
+    // Ten slots or more behind: the schedule starts again one slot after now.
+    kit_test::advance_clock(2000);
+    const std::int64_t restart = kit_test::now_ms();
+    gfx_pace_frame(10);
+    EXPECT_EQ(kit_test::now_ms(), restart + 100);
+    gfx_pace_frame(10);
+    EXPECT_EQ(kit_test::now_ms(), restart + 200);
+}
+
+TEST_F(KitTest, PacingWithNoRateNeverWaits) {
+    for (double n : {0.0, -5.0, std::nan("")}) {
+        const std::int64_t before = kit_test::now_ms();
+        const std::int64_t frames = kit_test::frames_shown();
+        gfx_pace_frame(n);
+        EXPECT_EQ(kit_test::now_ms(), before) << n;
+        EXPECT_EQ(kit_test::frames_shown(), frames + 1) << n;
+    }
+}
+
+TEST_F(KitTest, FrameRateReadsZeroUntilTheFirstHalfSecond) {
+    kit_test::reset();
+    for (int i = 0; i < 100; ++i) gfx_pace_frame(240);
+    EXPECT_EQ(gfx_frame_rate(), 0.0);
+    for (int i = 0; i < 100; ++i) gfx_pace_frame(60);
+    EXPECT_GT(gfx_frame_rate(), 0.0);
+    for (int i = 0; i < 100; ++i) gfx_pace_frame(60);
+    EXPECT_DOUBLE_EQ(gfx_frame_rate(), 60.0);
+}
+
+// An idle pass of wait_input redraws only the figure's box, and only that
+// box is copied to the window.
+TEST_F(KitTest, IdlePassShowsOnlyTheFrameRateBox) {
+    gfx_pace_frame(240);
+    for (int pass = 0; pass < 3; ++pass) {
+        draw_frame_rate();
+        const std::int64_t before = kit_test::shown_pixels();
+        gfx_pace_frame(240);
+        EXPECT_EQ(kit_test::shown_pixels() - before, 40 * 20) << "pass " << pass;
+    }
+    const std::int64_t before = kit_test::shown_pixels();
+    gfx_pace_frame(240);
+    EXPECT_EQ(kit_test::shown_pixels(), before) << "nothing drawn, nothing shown";
+}
+
+TEST_F(KitTest, ShowingMergesOverlappingRectangles) {
+    gfx_set_fill_color(0);
+    gfx_fill_rect(0, 0, 10, 10);
+    gfx_fill_rect(5, 5, 15, 15);    // overlaps: one 15 x 15 box
+    gfx_fill_rect(100, 100, 102, 103);  // apart: its own 2 x 3
+    const std::int64_t before = kit_test::shown_pixels();
+    gfx_pace_frame(0);
+    EXPECT_EQ(kit_test::shown_pixels() - before, 15 * 15 + 2 * 3);
+}
+
+// ----------------------------------------------------------------- random
+
+TEST(KitRandom, FollowsTheReferenceGenerator) {
+    // The first outputs of MT19937 seeded with 5489, as published with it.
+    const std::uint32_t reference[] = {3499211612u, 581869302u, 3890346734u, 3586334585u, 545404204u,
+                                       4161255391u, 3922919429u, 949333985u,  2715962298u, 1323567403u};
+    const int ranges[] = {10, 7, 1000, 2, 1, 100000, 3, 12, 65536, 9};
+    kit_test::seed_random(5489);
+    for (int i = 0; i < 10; ++i) {
+        const int expected = static_cast<int>(std::floor(reference[i] / 4294967296.0 * ranges[i]));
+        EXPECT_EQ(gfx_random(ranges[i]), expected) << "output " << i;
+    }
+    EXPECT_EQ(gfx_random(0), 0);
+    EXPECT_EQ(gfx_random(-4), 0);
+}
+
+TEST(KitRandom, SeedingsWithinOneSecondDifferByTheirCount) {
+    gfx_seed_random();
+    std::vector<int> first;
+    for (int i = 0; i < 8; ++i) first.push_back(gfx_random(1 << 30));
+    gfx_seed_random();
+    std::vector<int> second;
+    for (int i = 0; i < 8; ++i) second.push_back(gfx_random(1 << 30));
+    EXPECT_NE(first, second);
+}
+
+}  // namespace
