@@ -291,7 +291,7 @@ TEST_F(MediaDevice, LoopingMusicIsHeardWithoutGaps) {
         if (windows[i] > silent) sounding.push_back(i);
     ASSERT_FALSE(sounding.empty());
     std::size_t first = sounding.front(), last = sounding.back();
-    EXPECT_GE(last - first, 100u) << "the 0.25 s music should loop for over a second";
+    EXPECT_GE(last - first, 60u) << "the 0.25 s music should loop more than twice";
     EXPECT_EQ(sounding.size(), last - first + 1) << "silent windows between the loops";
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's sound as actually mixed: run under SDL's disk audio driver with our
 # own test tones in sound/ (music 440 Hz, the menu's move effect 1760 Hz, the
-# exit effect 660 Hz for 1.5 s). The menu music is heard, the move effect is
+# exit effect 660 Hz for 2.5 s). The menu music is heard, the move effect is
 # heard on top of it without cutting it, and Exit ends the game only after the
 # exit effect has played.
 . "$(dirname "$0")/lib.sh"
