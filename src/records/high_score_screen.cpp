@@ -1,4 +1,131 @@
-// Placeholder so the program links until this module lands; replaced by its owner.
 #include "records/high_score_screen.h"
 
-void high_score_screen() {}
+#include <algorithm>
+
+#include "audio/sound.h"
+#include "game/board.h"
+#include "records/high_scores.h"
+#include "records/ui_text.h"
+#include "settings/settings.h"
+#include "ui/draw.h"
+
+namespace {
+
+constexpr int visible_rows = 9;
+
+// One call's state: table positions of the top and bottom visible rows. Every
+// move shifts both, so the number of rows shown never changes within a call.
+struct HighScoreView {
+    int first_shown = 1;
+    int last_shown = 0;
+    int count = 0;
+    bool leaving = false;
+};
+
+HighScoreRows latest_rows;
+
+void shift_up(HighScoreView& view) {
+    view.first_shown -= 1;
+    view.last_shown -= 1;
+}
+
+void shift_down(HighScoreView& view) {
+    view.first_shown += 1;
+    view.last_shown += 1;
+}
+
+void stop_at_top(HighScoreView& view) {
+    if (view.first_shown < 1) shift_down(view);
+}
+
+void stop_at_bottom(HighScoreView& view) {
+    if (view.last_shown > view.count) shift_up(view);
+}
+
+void draw_row(int position, int row) {
+    const HighScoreEntry& entry = high_scores.entries[position];
+    const double y = (row + 4) / 13.0;
+    const int colour = high_score_row_color(entry.stage);
+    draw_number(position, 0.05, y, colour);
+    draw_number(entry.merge_count, 0.15, y, colour);
+    draw_text(entry.name, 0.5, y, colour);
+    draw_number(entry.score, 0.85, y, colour);
+}
+
+void draw_high_score_frame(const HighScoreView& view) {
+    ui_text.window_caption = ui_text.high_score_caption;
+    set_title(ui_text.window_caption);
+    draw_image(option_image, 0.0, 0.0, 0, 0, 400, 400);
+    set_font_size(settings.title_font_size);
+    draw_text(ui_text.menu_high_score, 0.5, 0.15, settings.title_color);
+    set_font_size(settings.small_font_size);
+    for (int p = view.first_shown; p <= view.last_shown; ++p) draw_row(p, p - view.first_shown);
+    // The normal font is in force while waiting and after the screen ends.
+    set_font_size(settings.text_font_size);
+    latest_rows = {view.first_shown, view.last_shown};
+}
+
+void handle_high_score_key(HighScoreView& view) {
+    if (last_key == key_left) last_key = key_up;
+    if (last_key == key_right) last_key = key_down;
+    if (last_key == key_up) shift_up(view);
+    if (last_key == key_down) shift_down(view);
+    stop_at_top(view);
+    stop_at_bottom(view);
+    if (last_key == key_tab) {
+        // One row down; past the end, back to the top.
+        shift_down(view);
+        if (view.last_shown > view.count) {
+            while (view.first_shown > 1) shift_up(view);
+        }
+    }
+    if (last_key == key_space || last_key == key_backspace || last_key == key_enter) {
+        last_key = key_escape;
+    }
+    if (last_key == key_escape) view.leaving = true;
+    if (last_key == key_up || last_key == key_down || last_key == key_tab) {
+        play_sound("sound\\down.mp3", "");
+    } else if (last_key == key_escape) {
+        play_sound("sound\\create.mp3", "");
+    }
+}
+
+void handle_high_score_mouse(HighScoreView& view) {
+    if (last_mouse.kind == mouse_press) {
+        view.leaving = true;
+        play_sound("sound\\create.mp3", "");
+    } else if (last_mouse.kind == mouse_wheel && last_mouse.wheel < 0) {
+        shift_down(view);
+        stop_at_bottom(view);
+        play_sound("sound\\down.mp3", "");
+    } else if (last_mouse.kind == mouse_wheel && last_mouse.wheel > 0) {
+        shift_up(view);
+        stop_at_top(view);
+        play_sound("sound\\down.mp3", "");
+    }
+}
+
+}  // namespace
+
+int high_score_row_color(int stage) {
+    const int last = static_cast<int>(level_colors.size()) - 1;
+    return level_colors[static_cast<std::size_t>(std::clamp(stage, 0, last))];
+}
+
+HighScoreRows last_high_score_rows() { return latest_rows; }
+
+void high_score_screen() {
+    sort_high_scores();
+    HighScoreView view;
+    view.count = std::clamp(high_scores.count, 0, high_score_capacity);
+    view.last_shown = std::min(view.count, visible_rows);
+    while (!view.leaving) {
+        draw_high_score_frame(view);
+        wait_input();
+        if (read_input()) {
+            handle_high_score_key(view);
+        } else {
+            handle_high_score_mouse(view);
+        }
+    }
+}
