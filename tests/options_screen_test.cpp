@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/media.h"
+#include "records/ui_text.h"
 #include "settings/options_screen.h"
 #include "settings/settings.h"
 #include "support.h"
@@ -208,6 +209,16 @@ TEST_F(OptionsScreen, SpaceBackspaceEnterAndEscapeAllLeaveAndSave) {
         ASSERT_EQ(ini.size(), 8u);
         EXPECT_EQ(ini[2], "4");
     }
+}
+
+TEST_F(OptionsScreen, LeavingReloadsTheImagesAndTheCaptionIsTheOptionsCaption) {
+    ASSERT_EQ(gfx_image_width(option_image), 1) << "no pictures in the folder yet";
+    dir.seed_data();
+    run_keys({key_escape});
+    EXPECT_EQ(gfx_image_width(option_image), 400);
+    EXPECT_EQ(gfx_image_width(ball_strip), 400);
+    EXPECT_EQ(ui_text.window_caption, "Glomix - Option");
+    EXPECT_EQ(kit_test::caption(), "Glomix - Option");
 }
 
 TEST_F(OptionsScreen, MergeCountBoundsFollowTheSettings) {

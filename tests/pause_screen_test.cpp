@@ -134,6 +134,7 @@ TEST_F(PauseScreen, KeysResumeOrReturnToTheMenuWithTheirSounds) {
         EXPECT_EQ(run(c.keys), c.to_menu);
         EXPECT_EQ(effects_opened(sent), c.effects);
         EXPECT_EQ(fields(), defaults);
+        EXPECT_EQ(kit_test::caption(), "Glomix - Pause");
     }
 }
 
