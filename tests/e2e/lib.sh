@@ -193,12 +193,17 @@ window_size() {
     xwininfo -id "$WID" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}'
 }
 
-# wait_window_size W H: waits until the X server reports that client size.
+# wait_window_size W H: waits until the X server reports that client size and
+# the game has redrawn it: a resize discards the input queued until then, so
+# the next input must come after that.
 wait_window_size() {
     local want="$1 $2" i
     for i in $(seq $((E2E_WAIT * 10))); do
         find_window
-        [ "$(window_size)" = "$want" ] && return 0
+        if [ "$(window_size)" = "$want" ]; then
+            wait_still
+            return 0
+        fi
         sleep 0.1
     done
     fail "window is $(window_size), expected $want"
@@ -214,6 +219,7 @@ focus_window() {
 # pause after them so the game reads each before the next input arrives.
 keys() {
     focus_window
+    park_pointer
     xdotool key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
     sleep 0.2
 }
@@ -221,6 +227,7 @@ keys() {
 # type_text TEXT: typed characters, which the game reads from text input.
 type_text() {
     focus_window
+    park_pointer
     xdotool type --delay "$E2E_KEY_DELAY" -- "$1" || fail "xdotool type $1"
     sleep 0.2
 }
@@ -371,8 +378,10 @@ expect_whole_files() {
 
 # park_pointer: moves the pointer off every possible window position, so no
 # stray mouse message undoes a selection made with the keyboard.
+# (Under a bare Xvfb only a move relative to a window takes effect; one far off
+# it lands in the screen's corner, beyond any window the game can open.)
 park_pointer() {
-    xdotool mousemove 1599 1399 >/dev/null 2>&1
+    xdotool mousemove --window "$WID" 5000 5000 >/dev/null 2>&1
 }
 
 # image_rgb NAME: the data image converted to raw RGB (for 400 x 400 windows,

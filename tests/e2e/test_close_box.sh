@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The close box on every screen ends the game at once with code 0 and leaves
+# every file whole; changes not yet saved are simply lost.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb
+
+to_menu() { :; }
+to_play() { keys Return; wait_caption "Glomix - Play"; }
+to_pause() { to_play; keys Escape; wait_caption "Glomix - Pause"; }
+to_options() {
+    keys Down Down Return
+    wait_caption "Glomix - Option"
+    keys Right              # merge count 4, not saved before the screen is left
+}
+to_high_scores() { keys Down Return; wait_caption "Glomix - HighScore"; }
+to_name_entry() { to_pause; keys Down Return; wait_name_entry; type_text "x"; }
+
+for screen in menu play pause options high_scores name_entry; do
+    make_game_dir
+    start_game
+    wait_caption "Glomix - Menu"
+    step "$screen"
+    "to_$screen"
+    step "close box on $screen"
+    close_box
+    wait_exit 0
+    expect_whole_files
+    expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
+    expect_file highscore.db '0\r\n'
+done

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Pause: a live height change re-creates the window, the board comes back
+# repainted at the new size on resume, and Return menu leads to the name entry.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb
+make_game_dir
+start_game
+wait_caption "Glomix - Menu"
+keys Return
+wait_caption "Glomix - Play"
+keys Down                   # one pair on the board
+wait_still
+
+step "pause and raise the height"
+keys Escape
+wait_caption "Glomix - Pause"
+keys Down Down Down Right   # row 4 is the height
+wait_window_size 400 450
+
+step "resume at the new size"
+# The play screen sets its caption again only at the next turn, so the board
+# itself shows that the game is back.
+keys Escape
+wait_window_size 400 450
+expect_play_board_at_size
+
+step "Return menu leads to the name entry"
+keys Escape
+wait_caption "Glomix - Pause"
+keys Down Return
+wait_name_entry
+keys Escape
+type_text "Pauline"
+keys Return
+wait_caption "Glomix - HighScore"
+keys Escape
+wait_caption "Glomix - Menu"
+keys Escape
+wait_exit 0
+[ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = Pauline ] ||
+    fail "highscore.db does not hold Pauline's game"
+expect_file glomix.ini 'lg\\zh_cn.lg\r\nPauline\r\n3\r\n400\r\n450\r\n1\r\n1\r\n3\r\n'
