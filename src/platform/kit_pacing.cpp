@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/kit_internal.h"
 #include "ui/kit.h"
@@ -31,6 +35,8 @@ struct Pacing {
     std::int64_t span_start = 0;
     long span_frames = 0;
     double rate = 0;
+
+    std::vector<std::pair<std::int64_t, std::function<void()>>> scripts;  // (frame, action)
 
     long idle_frames = 0;  // frames paced since input was last read (virtual clock only)
     long idle_limit = 200000;
@@ -81,10 +87,25 @@ void count_frame() {
 }
 
 // Events first, so a window that asks to be painted again is shown whole now.
+void run_due_scripts() {
+    auto& scripts = pacing().scripts;
+    const std::int64_t frame = state().frames_shown;
+    for (std::size_t i = 0; i < scripts.size();) {
+        if (scripts[i].first <= frame) {
+            auto action = std::move(scripts[i].second);
+            scripts.erase(scripts.begin() + static_cast<std::ptrdiff_t>(i));
+            action();
+        } else {
+            ++i;
+        }
+    }
+}
+
 void finish_frame() {
     pump_events();
     show_changes();
     count_frame();
+    if (!pacing().scripts.empty()) run_due_scripts();
     note_idle_frame();
 }
 
@@ -172,6 +193,10 @@ void advance_clock(int ms) {
 
 void set_idle_limit(long frames) { kit::pacing().idle_limit = frames > 0 ? frames : 1; }
 
+void after_frames(long frames, std::function<void()> script) {
+    kit::pacing().scripts.emplace_back(kit::state().frames_shown + std::max(frames, 1L), std::move(script));
+}
+
 void seed_random(std::uint32_t seed) { kit::random_state().generator.seed(seed); }
 
 void reset() {
@@ -182,6 +207,7 @@ void reset() {
     p.span_frames = 0;
     p.rate = 0;
     p.idle_frames = 0;
+    p.scripts.clear();
     kit::State& s = kit::state();
     s.frames_shown = 0;
     s.shown_pixels = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kit_test {
@@ -32,6 +33,9 @@ void mouse_button(int x, int y, int button, bool down);  // button 1, 2 or 4
 void click(int x, int y, int button);                    // press and release
 void wheel(int x, int y, int notches);  // positive: away from the player
 void close_window();                    // the window's close box
+// Runs `script` (typically injected input) when the kit has paced that many
+// more frames, so a test can let a screen idle before its input arrives.
+void after_frames(long frames, std::function<void()> script);
 
 // Read-back of what the kit holds.
 int pixel(int x, int y);                  // 0xRRGGBB of the drawing surface

@@ -1,0 +1,245 @@
+// The drawing and input layer's pixel rules: centring, boxes, scaled images,
+// font sizes, the idle loop and the mouse boxes, on the real kit.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "records/ui_text.h"
+#include "settings/settings.h"
+#include "support.h"
+#include "ui/draw.h"
+#include "ui/kit.h"
+#include "ui/kit_test.h"
+
+namespace {
+
+constexpr int white = 0xFFFFFF;
+
+void clear_window() {
+    gfx_set_fill_color(white);
+    gfx_fill_rect(0, 0, settings.width, settings.height);
+}
+
+std::vector<int> snapshot() {
+    std::vector<int> pixels;
+    for (int y = 0; y < kit_test::surface_height(); ++y) {
+        for (int x = 0; x < kit_test::surface_width(); ++x) pixels.push_back(kit_test::pixel(x, y));
+    }
+    return pixels;
+}
+
+// Pixel (x, y) of the test background: a colour nothing else has.
+int origin_colour(int x, int y) { return (x << 12) | y; }
+
+// A 400 x 400 PNG of origin colours, written through libpng.
+void write_background_png(const std::string& file) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 400, 400, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> line(400 * 3);
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            const int v = origin_colour(x, y);
+            line[x * 3] = static_cast<png_byte>(v >> 16);
+            line[x * 3 + 1] = static_cast<png_byte>(v >> 8);
+            line[x * 3 + 2] = static_cast<png_byte>(v);
+        }
+        png_write_row(png, line.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+}
+
+class DrawLayerTest : public ::testing::Test {
+protected:
+    void open(int w, int h) {
+        reset_globals();
+        open_test_window(w, h);
+        clear_window();
+    }
+    void SetUp() override { open(400, 400); }
+    TempDir dir_;
+};
+
+// draw_text puts the text's top-left corner at (W x - w div 2, H y - h div 2).
+TEST_F(DrawLayerTest, DrawTextCentresOnThePointWithIntegerHalves) {
+    bool saw_odd_width = false;
+    for (const std::string text : {"Play", "HighScore", "Option", "l", "Exit"}) {
+        const int w = gfx_text_width(text), h = gfx_text_height(text);
+        saw_odd_width = saw_odd_width || (w % 2 == 1);
+        clear_window();
+        draw_text(text, 0.5, 0.5, 0x5454FC);
+        const std::vector<int> drawn = snapshot();
+
+        clear_window();
+        gfx_set_color(0x5454FC);
+        gfx_text_out(200 - w / 2, 200 - h / 2, text);
+        EXPECT_EQ(drawn, snapshot()) << text;
+
+        clear_window();
+        gfx_text_out(200 - w / 2 + 1, 200 - h / 2, text);
+        EXPECT_NE(drawn, snapshot()) << text << ": one pixel off must show";
+    }
+    EXPECT_TRUE(saw_odd_width) << "the table needs a text of odd width to check the rounding";
+}
+
+TEST_F(DrawLayerTest, TextBoxFillPaintsBlackHalfOpenOrNothing) {
+    draw_text_box("", 0.1, 0.1, 0.3, 0.2, 0xFCFC54, 0);
+    struct Probe {
+        int x, y, colour;
+    } probes[] = {{40, 40, 0}, {119, 79, 0}, {120, 50, white}, {50, 80, white}, {39, 40, white}, {40, 39, white}};
+    for (const Probe& p : probes) EXPECT_EQ(kit_test::pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    clear_window();
+    draw_text_box("", 0.1, 0.1, 0.3, 0.2, 0xFCFC54, 1);
+    EXPECT_EQ(snapshot(), std::vector<int>(400 * 400, white)) << "fill 1 paints no box";
+}
+
+TEST_F(DrawLayerTest, NumbersDrawAsDecimalText) {
+    for (int value : {-5, 0, 1234}) {
+        clear_window();
+        draw_number(value, 0.5, 0.5, 0);
+        const std::vector<int> drawn = snapshot();
+        clear_window();
+        draw_text(std::to_string(value), 0.5, 0.5, 0);
+        EXPECT_EQ(drawn, snapshot()) << value;
+    }
+    clear_window();
+    draw_number(-5, 0.5, 0.5, 0);
+    const std::vector<int> minus_five = snapshot();
+    clear_window();
+    draw_text("5", 0.5, 0.5, 0);
+    EXPECT_NE(minus_five, snapshot()) << "the minus sign is drawn";
+}
+
+TEST_F(DrawLayerTest, MouseInIsStrictOnEveryEdge) {
+    struct Case {
+        int x, y;
+        double x1, y1, x2, y2;
+        bool inside;
+    } cases[] = {
+        {200, 100, 0.0, 0.0, 0.5, 1.0, false},  // on the right edge
+        {200, 100, 0.5, 0.0, 1.0, 1.0, false},  // on the left edge
+        {199, 100, 0.0, 0.0, 0.5, 1.0, true},
+        {201, 100, 0.5, 0.0, 1.0, 1.0, true},
+        {100, 200, 0.0, 0.0, 1.0, 0.5, false},  // on the bottom edge
+        {100, 200, 0.0, 0.5, 1.0, 1.0, false},  // on the top edge
+        {100, 201, 0.0, 0.5, 1.0, 1.0, true},
+        {-1, 100, 0.0, 0.0, 1.0, 1.0, false},
+    };
+    for (const Case& c : cases) {
+        last_mouse.x = c.x;
+        last_mouse.y = c.y;
+        EXPECT_EQ(mouse_in(c.x1, c.y1, c.x2, c.y2), c.inside)
+            << c.x << "," << c.y << " in " << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+    }
+}
+
+TEST_F(DrawLayerTest, FontSizeScalesWithTheHeightAndTheFace) {
+    struct Case {
+        std::string face;
+        int size, height, expected;
+    } cases[] = {
+        {"Arial", 40, 400, 40}, {"arial", 40, 400, 32}, {"Arial", 15, 400, 15},
+        {"Arial", 60, 1200, 180}, {"Liberation Sans", 30, 150, 9},
+    };
+    for (const Case& c : cases) {
+        ui_text.font_face = c.face;
+        settings.height = c.height;
+        set_font_size(c.size);
+        EXPECT_EQ(kit_test::font_height(), c.expected) << c.face << " " << c.size << " at H " << c.height;
+    }
+}
+
+TEST_F(DrawLayerTest, WaitInputWithInputPendingDrawsNoFigure) {
+    for (bool key : {true, false}) {
+        clear_window();
+        if (key) {
+            kit_test::press_key('a');
+        } else {
+            kit_test::click(10, 10, button_left);
+        }
+        wait_input();
+        EXPECT_EQ(kit_test::pixel(360, 0), white) << "no figure box";
+        EXPECT_EQ(kit_test::pixel(399, 19), white);
+        EXPECT_EQ(read_input(), key) << "the pending input is still there to read";
+    }
+}
+
+TEST_F(DrawLayerTest, IdlingShowsTheFigureAndRestoresTheTextFont) {
+    set_font_size(settings.title_font_size);
+    ASSERT_EQ(kit_test::font_height(), 60);
+    kit_test::after_frames(300, [] { kit_test::press_key(key_enter); });
+    wait_input();
+    EXPECT_EQ(kit_test::font_height(), 40) << "the text font is in force after idling";
+    EXPECT_DOUBLE_EQ(gfx_frame_rate(), 240.0);
+    // The figure's black box over the top-right tenth and twentieth, with the figure in it.
+    EXPECT_EQ(kit_test::pixel(360, 0), 0);
+    EXPECT_EQ(kit_test::pixel(399, 19), 0);
+    EXPECT_EQ(kit_test::pixel(359, 0), white);
+    EXPECT_EQ(kit_test::pixel(360, 20), white);
+    bool figure = false;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 360; x < 400; ++x) figure = figure || kit_test::pixel(x, y) != 0;
+    }
+    EXPECT_TRUE(figure);
+    EXPECT_EQ(gfx_read_key(), key_enter);
+}
+
+// The whole 400 x 400 background covers the window exactly at any size.
+class DrawImageTest : public DrawLayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DrawImageTest, BackgroundCoversTheWindowByNearestPixel) {
+    const int size = GetParam();
+    open(size, size);
+    write_background_png("back.png");
+    KitImage* back = gfx_new_image();
+    gfx_load_image(back, "back.png");
+    ASSERT_EQ(gfx_image_width(back), 400);
+    draw_image(back, 0, 0, 0, 0, 400, 400);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            ASSERT_EQ(kit_test::pixel(x, y), origin_colour(x * 400 / size, y * 400 / size)) << x << "," << y;
+        }
+    }
+    // A 40-pixel block becomes (40 W) div 400 pixels.
+    clear_window();
+    draw_image(back, 0, 0, 40, 0, 40, 40);
+    const int block = 40 * size / 400;
+    for (int x = 0; x < block; ++x) EXPECT_EQ(kit_test::pixel(x, 0), origin_colour(40 + x * 40 / block, 0)) << x;
+    EXPECT_EQ(kit_test::pixel(block, 0), white);
+    EXPECT_EQ(kit_test::pixel(0, block), white);
+    gfx_delete_image(back);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, DrawImageTest, ::testing::Values(150, 400, 1200));
+
+TEST_F(DrawLayerTest, BallStripIsTheWindowWideTenthHigh) {
+    open(150, 150);
+    EXPECT_EQ(gfx_image_width(ball_strip), 150);
+    EXPECT_EQ(gfx_image_height(ball_strip), 15);
+}
+
+TEST_F(DrawLayerTest, SpritesLeaveBlackOut) {
+    write_background_png("back.png");
+    KitImage* back = gfx_new_image();
+    gfx_load_image(back, "back.png");
+    // Source pixel (0, 0) has origin colour 0: black, the sprite key.
+    draw_sprite(back, 0.25, 0.25, 0, 0, 3, 3);
+    EXPECT_EQ(kit_test::pixel(100, 100), white);
+    EXPECT_EQ(kit_test::pixel(101, 100), origin_colour(1, 0));
+    EXPECT_EQ(kit_test::pixel(102, 102), origin_colour(2, 2));
+    gfx_delete_image(back);
+}
+
+}  // namespace
