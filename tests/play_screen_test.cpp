@@ -100,6 +100,8 @@ struct ScriptCase {
 };
 
 void key(int code) { kit_test::press_key(code); }
+void move(int x) { kit_test::move_mouse(x, board_y); }
+void press(int x, int button) { kit_test::click(x, board_y, button); }
 
 TEST_F(PlayScreen, KeysMoveTurnAndDropThePairUntilTheEntryRowsFill) {
     const ScriptCase cases[] = {
@@ -132,15 +134,37 @@ TEST_F(PlayScreen, KeysMoveTurnAndDropThePairUntilTheEntryRowsFill) {
     }
 }
 
+// A real game: merges on, drops all in columns 6 and 7 until they fill. Left
+// presses drop (the mouse has no one-second limit, unlike queued keys); the
+// first press after the game accepts the name, the next leaves the scores.
+TEST_F(PlayScreen, AGameWithMergesEndsFullAndRecordsTheName) {
+    settings.merge_count = 5;
+    kit_test::seed_random(7);
+    for (int i = 0; i < 300; ++i) press(strip7_x, button_left);
+    auto sounds = sounds_opened(run_game());
+
+    EXPECT_TRUE(entry_occupied());
+    EXPECT_GT(count_of(sounds, "sound\\create.mp3"), 0) << "balls merged on the way";
+    EXPECT_GT(board.max_level, 1);
+    for (int x : {4, 5, 8, 9, 10}) {
+        for (int y = 2; y <= 10; ++y) EXPECT_EQ(board.cells[x][y], 0) << x << "," << y;
+    }
+    ASSERT_EQ(high_scores.count, 1);
+    const HighScoreEntry& entry = high_scores.entries[1];
+    EXPECT_EQ(entry.name, "guest");
+    EXPECT_EQ(entry.score, static_cast<int>(board.score));
+    EXPECT_EQ(entry.stage, board.stage);
+    EXPECT_EQ(entry.merge_count, 5);
+    EXPECT_EQ(dir.read("highscore.db"), "1\r\nguest\r\n" + std::to_string(entry.score) + "\r\n" +
+                                            std::to_string(entry.stage) + "\r\n5\r\n");
+}
+
 struct MouseCase {
     const char* name;
     std::function<void()> turn;  // the messages of one turn
     int turns;
     std::vector<std::string> board_after;  // rows 2..10 of columns 4..10
 };
-
-void move(int x) { kit_test::move_mouse(x, board_y); }
-void press(int x, int button) { kit_test::click(x, board_y, button); }
 
 // Mouse scripts only: a pending key is always served before a mouse message,
 // so keys cannot be interleaved with them.
