@@ -36,6 +36,9 @@ void ensure_video() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
     // Signals keep their usual meaning; only the close box ends the game quietly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's own shared-memory framebuffer: copying a few small rectangles
+    // there costs far less than a GL texture upload and present every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "glomix: cannot start the video system: %s\n", SDL_GetError());
         std::exit(1);
