@@ -138,7 +138,7 @@ make_game_dir() {
 # start_game [VAR=VALUE...]: runs the game in GAME_DIR with the dummy audio
 # driver (overridable) and the given environment, output to game.log.
 start_game() {
-    step "start the game"
+    echo "   start the game"
     WID=""
     (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "$@" ${GAME_RUNNER:-} "$GAME_BIN") \
         >>"$WORK/game.log" 2>&1 &
