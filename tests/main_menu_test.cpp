@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,40 +111,51 @@ TEST_F(MainMenu, ExitItemWaitsForTheGameOverSound) {
     EXPECT_NE(std::find(commands.begin(), commands.end(), "play snd4 wait"), commands.end());
 }
 
+using Step = std::function<void()>;
+Step key(int code) { return [code] { kit_test::press_key(code); }; }
+Step move(int x, int y) { return [x, y] { kit_test::move_mouse(x, y); }; }
+Step click(int x, int y, int button) { return [=] { kit_test::click(x, y, button); }; }
+
 TEST_F(MainMenu, PointerSelectsAndTheNextMouseMessageRestoresThePointerItem) {
     // Over HighScore; keys move the highlight to Exit; a move to a blank part
     // of the window brings it back to HighScore with a sound.
-    kit_test::move_mouse(200, 280);
-    kit_test::move_mouse(205, 282);  // inside the same item: no sound
-    kit_test::press_key(key_down);
-    kit_test::press_key(key_down);
-    kit_test::move_mouse(10, 10);
-    kit_test::press_key(key_escape);
+    script_when_idle({move(200, 280), move(205, 282), key(key_down), key(key_down),
+                      move(10, 10), key(key_escape)});
     auto sounds = run();
-    // pointer onto item 2, two Downs, back to item 2
+    // pointer onto item 2 (the second move stays inside it), two Downs, back to item 2
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), down), 4);
     EXPECT_EQ(highlighted_item(), 2);
 }
 
 TEST_F(MainMenu, RightClickSelectsButNeverOpens) {
-    kit_test::click(200, 360, button_right);  // over Exit
-    kit_test::press_key(key_escape);
+    script_when_idle({click(200, 360, button_right), key(key_escape)});  // over Exit
     auto sounds = run();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), down), 1);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound\\gameover.mp3"), 0);
     EXPECT_EQ(highlighted_item(), 4);
 }
 
 TEST_F(MainMenu, LeftClickOpensTheSelectedItemInsideTheClickBoxOnly) {
-    // A click outside the click box does nothing; one on the line between
-    // HighScore and Option (y = 300) is in no item box but in the click box,
-    // so it opens the item already selected: Exit, chosen by keys.
-    kit_test::click(40, 360, button_left);
-    for (int i = 0; i < 3; ++i) kit_test::press_key(key_down);
-    kit_test::click(200, 300, button_left);
+    // A click outside the click box does nothing. The pointer goes onto
+    // HighScore, then to the line between HighScore and Option (y = 300),
+    // which is in no item box but in the click box: a click there opens the
+    // item already selected. Escape leaves the high score screen, then the menu.
+    script_when_idle({click(40, 360, button_left), move(200, 280), move(200, 300),
+                      click(200, 300, button_left), key(key_escape), key(key_escape)});
     auto sounds = run();
-    ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(sounds.back(), "sound\\gameover.mp3");
-    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sound\\gameover.mp3"), 1);
+    const std::vector<std::string> expected = {"sound\\bg2.mp3", down, "sound\\clear.mp3",
+                                               "sound\\create.mp3"};
+    EXPECT_EQ(sounds, expected);
+}
+
+TEST_F(MainMenu, LeftClickOnAnItemSelectsItWithItsSoundThenOpensIt) {
+    // From Play, a click on Exit first moves the selection there (one sound),
+    // then opens it.
+    script_when_idle({click(200, 360, button_left)});
+    auto sounds = run();
+    ASSERT_EQ(sounds.size(), 3u);
+    EXPECT_EQ(sounds[1], down);
+    EXPECT_EQ(sounds[2], "sound\\gameover.mp3");
 }
 
 struct OpenCase {

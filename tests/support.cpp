@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "audio/media.h"
@@ -93,4 +94,20 @@ void open_test_window(int w, int h) {
     gfx_set_color(settings.draw_color);
     gfx_set_fill_color(settings.fill_color);
     gfx_set_background_mode(settings.text_background_mode);
+}
+
+namespace {
+
+void feed_from(std::shared_ptr<std::vector<std::function<void()>>> steps, std::size_t next) {
+    if (next >= steps->size()) return;
+    kit_test::after_frames(1, [steps, next] {
+        (*steps)[next]();
+        feed_from(steps, next + 1);
+    });
+}
+
+}  // namespace
+
+void script_when_idle(std::vector<std::function<void()>> steps) {
+    feed_from(std::make_shared<std::vector<std::function<void()>>>(std::move(steps)), 0);
 }

@@ -1,6 +1,7 @@
 // Shared fixtures for the unit and screen tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ void reset_globals();
 // A headless window of w x h with the virtual clock, images loaded from the
 // working directory and the start-up drawing state, as start_up leaves it.
 void open_test_window(int w = 400, int h = 400);
+
+// Feeds the steps' input one step per frame the program paces, starting with
+// the next frame. A waiting screen paces only when nothing is pending, so keys
+// and mouse messages arrive in script order (a pending key is otherwise always
+// served before a pending mouse message) and survive a re-created window.
+void script_when_idle(std::vector<std::function<void()>> steps);
 
 // The source tree's data folder.
 std::string data_dir();
