@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -265,6 +266,16 @@ TEST_F(KitImageTest, StretchReadsZeroOutsideTheSourceAndClipsToTheDestination) {
     clear(0xFFFFFF);
     gfx_stretch_to_window(390, 390, 40, 40, source_, 0, 0, 40, 40);  // clipped at the window
     EXPECT_EQ(kit_test::pixel(399, 399), coordinate(9, 9));
+
+    // A box reaching from far off: only its visible end is computed and painted.
+    clear(0xFFFFFF);
+    const int far = -2000000000;
+    gfx_stretch_to_window(far, 0, 2000000010, 10, source_, 0, 0, 40, 40);
+    for (int x = 0; x < 10; ++x) {
+        const long long i = static_cast<long long>(x) - far;
+        EXPECT_EQ(kit_test::pixel(x, 0), coordinate(static_cast<int>(i * 40 / 2000000010), 0)) << x;
+    }
+    EXPECT_EQ(kit_test::pixel(10, 0), 0xFFFFFF);
 }
 
 TEST_F(KitImageTest, StretchReplacesWithoutBlending) {
@@ -304,6 +315,14 @@ TEST_F(KitImageTest, KeyedBlitLeavesKeyPixelsAndClips) {
         gfx_blit_keyed(source_, c.dx, c.dy, key, c.sx, c.sy, c.sw, c.sh);
         EXPECT_EQ(kit_test::pixel(c.probe_x, c.probe_y), c.expected)
             << "blit at " << c.dx << "," << c.dy << " probe " << c.probe_x << "," << c.probe_y;
+    }
+    // Extreme positions paint nothing (and must not overflow on the way).
+    clear(0xFFFFFF);
+    gfx_blit_keyed(source_, INT_MIN + 1, INT_MIN + 1, key, INT_MAX - 5, 0, 40, 40);
+    gfx_blit_keyed(source_, 10, 10, key, INT_MIN + 3, INT_MIN + 3, INT_MAX, INT_MAX);
+    gfx_blit_keyed(source_, INT_MAX - 2, 0, key, 0, 0, 40, 40);
+    for (int y = 0; y < 400; y += 7) {
+        for (int x = 0; x < 400; x += 7) ASSERT_EQ(kit_test::pixel(x, y), 0xFFFFFF) << x << "," << y;
     }
 }
 

@@ -194,24 +194,26 @@ namespace {
 SDL_Rect stretch(SDL_Surface* dst, int dx, int dy, int dw, int dh, const SDL_Surface* src, int sx, int sy,
                  int sw, int sh) {
     if (!dst || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return {0, 0, 0, 0};
-    const int i0 = std::max(0, -dx), i1 = std::min(dw, dst->w - dx);
-    const int j0 = std::max(0, -dy), j1 = std::min(dh, dst->h - dy);
+    // The visible part of the destination box, in box coordinates (wide, so
+    // far-off boxes cannot overflow).
+    const auto i0 = static_cast<int>(std::max<long long>(0, -static_cast<long long>(dx)));
+    const auto i1 = static_cast<int>(std::min<long long>(dw, static_cast<long long>(dst->w) - dx));
+    const auto j0 = static_cast<int>(std::max<long long>(0, -static_cast<long long>(dy)));
+    const auto j1 = static_cast<int>(std::min<long long>(dh, static_cast<long long>(dst->h) - dy));
     if (i1 <= i0 || j1 <= j0) return {0, 0, 0, 0};
-    std::vector<int> column(static_cast<std::size_t>(i1 - i0));
-    for (int i = i0; i < i1; ++i) {
-        column[i - i0] = sx + static_cast<int>(static_cast<long long>(i) * sw / dw);
-    }
+    std::vector<long long> column(static_cast<std::size_t>(i1 - i0));
+    for (int i = i0; i < i1; ++i) column[i - i0] = sx + static_cast<long long>(i) * sw / dw;
     for (int j = j0; j < j1; ++j) {
-        const int source_y = sy + static_cast<int>(static_cast<long long>(j) * sh / dh);
-        std::uint32_t* out = kit::row(dst, dy + j) + dx;
+        const long long source_y = sy + static_cast<long long>(j) * sh / dh;
+        std::uint32_t* out = kit::row(dst, dy + j);
         if (source_y < 0 || source_y >= src->h) {
-            std::fill(out + i0, out + i1, 0u);
+            for (int i = i0; i < i1; ++i) out[dx + i] = 0;
             continue;
         }
-        const std::uint32_t* in = kit::row(src, source_y);
+        const std::uint32_t* in = kit::row(src, static_cast<int>(source_y));
         for (int i = i0; i < i1; ++i) {
-            const int source_x = column[i - i0];
-            out[i] = (source_x < 0 || source_x >= src->w) ? 0u : (in[source_x] & 0xFFFFFF);
+            const long long source_x = column[i - i0];
+            out[dx + i] = (source_x < 0 || source_x >= src->w) ? 0u : (in[source_x] & 0xFFFFFF);
         }
     }
     return {dx + i0, dy + j0, i1 - i0, j1 - j0};
@@ -269,17 +271,24 @@ void gfx_blit_keyed(const KitImage* image, int dx, int dy, int key, int sx, int 
     SDL_Surface* dst = kit::state().surface;
     if (!image || !image->surface || !dst) return;
     const SDL_Surface* src = image->surface;
+    long long x = dx, y = dy, from_x = sx, from_y = sy, w = sw, h = sh;
     // Clip the source rectangle to the image, moving the destination along.
-    if (sx < 0) { sw += sx; dx -= sx; sx = 0; }
-    if (sy < 0) { sh += sy; dy -= sy; sy = 0; }
-    sw = std::min(sw, src->w - sx);
-    sh = std::min(sh, src->h - sy);
+    if (from_x < 0) { w += from_x; x -= from_x; from_x = 0; }
+    if (from_y < 0) { h += from_y; y -= from_y; from_y = 0; }
+    w = std::min<long long>(w, src->w - from_x);
+    h = std::min<long long>(h, src->h - from_y);
     // Then to the window.
-    if (dx < 0) { sw += dx; sx -= dx; dx = 0; }
-    if (dy < 0) { sh += dy; sy -= dy; dy = 0; }
-    sw = std::min(sw, dst->w - dx);
-    sh = std::min(sh, dst->h - dy);
-    if (sw <= 0 || sh <= 0) return;
+    if (x < 0) { w += x; from_x -= x; x = 0; }
+    if (y < 0) { h += y; from_y -= y; y = 0; }
+    w = std::min<long long>(w, dst->w - x);
+    h = std::min<long long>(h, dst->h - y);
+    if (w <= 0 || h <= 0) return;
+    dx = static_cast<int>(x);
+    dy = static_cast<int>(y);
+    sx = static_cast<int>(from_x);
+    sy = static_cast<int>(from_y);
+    sw = static_cast<int>(w);
+    sh = static_cast<int>(h);
     const std::uint32_t skip = static_cast<std::uint32_t>(key) & 0xFFFFFF;
     for (int j = 0; j < sh; ++j) {
         const std::uint32_t* in = kit::row(src, sy + j) + sx;

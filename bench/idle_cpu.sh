@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Idle cost of the main menu: runs the built game under Xvfb at 400 x 400 and at
+# 1200 x 1200, lets the menu idle, and reports the CPU the game used (percent of
+# one core, from utime + stime in /proc/PID/stat) and a screenshot of the
+# frames-per-second figure in the top-right corner.
+#
+#   bench/idle_cpu.sh path/to/glomix [seconds]     (default 10 seconds per size)
+#
+# Needs Xvfb, xdotool and ImageMagick's import. Screenshots go to
+# ${BENCH_OUT:-/tmp/glomix-bench}/fps-W.png.
+set -u
+
+BIN=$(readlink -f "${1:?usage: $0 path/to/glomix [seconds]}")
+SECONDS_IDLE=${2:-10}
+HERE=$(cd "$(dirname "$0")" && pwd)
+DATA=$HERE/../data
+OUT=${BENCH_OUT:-/tmp/glomix-bench}
+mkdir -p "$OUT"
+
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/glomix-idle.XXXXXX")
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null && wait "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to the pipe.
+exec 3<> <(:)
+Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+read -r -t 10 DISPLAY_NUMBER <&3 || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$DISPLAY_NUMBER
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+
+printf '%-11s %10s %8s  %s\n' "window" "cpu %" "seconds" "fps screenshot"
+for size in 400 1200; do
+    game=$WORK/$size
+    mkdir -p "$game"
+    for d in image sound lg; do
+        [ -d "$DATA/$d" ] && cp -r "$DATA/$d" "$game/"
+    done
+    mkdir -p "$game/lg"
+    printf 'lg\\zh_cn.lg\r\nguest\r\n3\r\n%d\r\n%d\r\n1\r\n1\r\n3\r\n' "$size" "$size" > "$game/glomix.ini"
+
+    (cd "$game" && exec "$BIN") >"$game/log" 2>&1 &
+    GAME_PID=$!
+    window=""
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --pid "$GAME_PID" --onlyvisible 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        echo "${size}x${size}: the game showed no window (log: $(head -c 300 "$game/log"))" >&2
+        GAME_PID=""
+        continue
+    fi
+    sleep 2  # past start-up and the first frame-rate span
+    start=$(cpu_ticks "$GAME_PID")
+    t0=$(date +%s.%N)
+    sleep "$SECONDS_IDLE"
+    end=$(cpu_ticks "$GAME_PID")
+    t1=$(date +%s.%N)
+    shot=$OUT/fps-$size.png
+    # The figure's box: the top-right tenth of the width, twentieth of the height.
+    import -window "$window" -crop "$((size / 10))x$((size / 20))+$((size - size / 10))+0" "$shot" 2>/dev/null
+    percent=$(awk -v a="$start" -v b="$end" -v t0="$t0" -v t1="$t1" -v hz="$ticks_per_second" \
+        'BEGIN { printf "%.1f", (b - a) / hz / (t1 - t0) * 100 }')
+    elapsed=$(awk -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.1f", t1 - t0 }')
+    printf '%-11s %10s %8s  %s\n' "${size}x${size}" "$percent" "$elapsed" "$shot"
+    kill "$GAME_PID" 2>/dev/null
+    wait "$GAME_PID" 2>/dev/null
+    GAME_PID=""
+done
