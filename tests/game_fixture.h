@@ -127,16 +127,18 @@ inline std::string png_bytes(int w, int h, const std::vector<int>& pixels) {
         a = (a + byte) % 65521;
         b = (b + a) % 65521;
     }
-    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+    size_t at = 0;
+    bool last = false;
+    while (!last) {  // stored blocks of at most 65535 bytes
         size_t n = std::min<size_t>(65535, raw.size() - at);
-        bool last = at + n >= raw.size();
+        last = at + n == raw.size();
         z += static_cast<char>(last ? 1 : 0);
         z += static_cast<char>(n & 0xFF);
         z += static_cast<char>(n >> 8);
         z += static_cast<char>(~n & 0xFF);
         z += static_cast<char>((~n >> 8) & 0xFF);
         z += raw.substr(at, n);
-        if (last) break;
+        at += n;
     }
     z += be32((b << 16) | a);
     std::string header = be32(w) + be32(h) + std::string("\x08\x02\x00\x00\x00", 5);
