@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -352,37 +350,26 @@ TEST_F(OptionsScreen, PressOutsideTheRowsLeavesAndSaves) {
 
 namespace {
 
-// Re-creating the window drops the input queued so far, so after a size step
-// the screen waits for input that a script queued earlier can no longer give.
-// This check runs in a child that stops when its input runs out and reports
-// the window and settings it had at that moment on its way out.
-void report_window(int) {
-    char line[128];
-    int n = std::snprintf(line, sizeof line, "\n[window %d x %d, surface %d x %d, settings %d x %d]\n",
-                          kit_test::window_width(), kit_test::window_height(),
-                          kit_test::surface_width(), kit_test::surface_height(), settings.width,
-                          settings.height);
-    if (n > 0) {
-        ssize_t ignored = write(STDERR_FILENO, line, static_cast<size_t>(n));
-        (void)ignored;
-    }
-}
-
-TEST(OptionsScreenDeathTest, WidthStepRecreatesTheWindowBeforeTheNextFrame) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// Re-creating the window drops the input queued so far; the script feeds the
+// next step when the screen next idles, which is right after the re-creation.
+TEST(OptionsScreenResize, WidthStepRecreatesTheWindowBeforeTheNextFrame) {
     reset_globals();
     TempDir dir;
-    EXPECT_DEATH(
-        {
-            open_test_window();
-            kit_test::set_idle_limit(5);
-            std::signal(SIGABRT, report_window);
-            kit_test::press_key(key_down);
-            kit_test::press_key(key_right);
-            kit_test::press_key(key_escape);  // dropped by the re-created window
-            options_screen();
-        },
-        "\\[window 450 x 400, surface 450 x 400, settings 450 x 400\\]");
+    open_test_window();
+    int width_at_next_frame = 0;
+    script_when_idle({[] {
+                          kit_test::press_key(key_down);
+                          kit_test::press_key(key_right);
+                      },
+                      [&] {
+                          width_at_next_frame = kit_test::window_width();
+                          kit_test::press_key(key_escape);
+                      }});
+    options_screen();
+    EXPECT_EQ(width_at_next_frame, 450);
+    EXPECT_EQ(kit_test::surface_width(), 450);
+    EXPECT_EQ(kit_test::window_height(), 400);
+    EXPECT_EQ(lines_of(dir.read("glomix.ini")).at(3), "450");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -233,60 +231,45 @@ TEST_F(PauseScreen, MouseSelectsByPointerRowStepsValuesAndLeavesOutsideTheValueA
     }
 }
 
-// Leaving repaints the whole board at the window size in force, so a game
-// resumes with its cells in their new places.
-TEST_F(PauseScreen, LeavingRepaintsTheBoardAtTheCurrentSize) {
+// A width step re-creates the window at once, and leaving repaints the whole
+// board at that size, so a game resumes with its cells in their new places.
+TEST_F(PauseScreen, WidthStepRepaintsTheBoardAtTheNewSizeOnLeaving) {
     dir.seed_data();
-    // The window as a width step on this screen leaves it: 600 wide, re-created.
+    int width_at_next_frame = 0;
     auto ball_pixel_after_pause = [&](int level) {
         SetUp();
         load_images();
         board.cells[7][7] = level;
-        settings.width = 600;
-        reopen_window();
-        run({key_escape});
-        return kit_test::pixel(600 * 6 / 10 + 30, 400 * 6 / 10 + 20);  // centre of cell (7, 7)
+        script_when_idle({[] {
+                              kit_test::press_key(key_down);
+                              kit_test::press_key(key_down);
+                              kit_test::press_key(key_right);
+                          },
+                          [&] {
+                              width_at_next_frame = kit_test::window_width();
+                              kit_test::press_key(key_escape);
+                          }});
+        EXPECT_FALSE(pause_screen());
+        return kit_test::pixel(450 * 6 / 10 + 22, 400 * 6 / 10 + 20);  // centre of cell (7, 7)
     };
     int empty = ball_pixel_after_pause(0);
     int ball = ball_pixel_after_pause(5);
-    EXPECT_EQ(kit_test::surface_width(), 600);
-    EXPECT_NE(ball, empty) << "the ball is painted at its place in the 600-wide window";
+    EXPECT_EQ(width_at_next_frame, 450);
+    EXPECT_EQ(kit_test::surface_width(), 450);
+    EXPECT_NE(ball, empty) << "the ball is painted at its place in the 450-wide window";
 }
 
-// Re-creating the window drops the input queued so far, so after a size step
-// the screen waits for input that a script queued earlier can no longer give.
-// These checks run in a child that stops when its input runs out and reports
-// the window and settings it had at that moment on its way out.
-void report_window(int) {
-    char line[128];
-    int n = std::snprintf(line, sizeof line, "\n[window %d x %d, surface %d x %d, settings %d x %d]\n",
-                          kit_test::window_width(), kit_test::window_height(),
-                          kit_test::surface_width(), kit_test::surface_height(), settings.width,
-                          settings.height);
-    if (n > 0) {
-        ssize_t ignored = write(STDERR_FILENO, line, static_cast<size_t>(n));
-        (void)ignored;
-    }
-}
-
-void stop_and_report_when_input_runs_out() {
-    kit_test::set_idle_limit(5);
-    std::signal(SIGABRT, report_window);
-}
-
-TEST(PauseScreenDeathTest, LeftClickOnTheHeightRowRaisesItAndKeepsTheScreenOpen) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    reset_globals();
-    TempDir dir;
-    EXPECT_DEATH(
-        {
-            open_test_window();
-            stop_and_report_when_input_runs_out();
-            kit_test::click(200, row_y(4), button_left);
-            kit_test::click(200, 60, button_right);  // dropped by the re-created window
-            pause_screen();
-        },
-        "\\[window 400 x 450, surface 400 x 450, settings 400 x 450\\]");
+TEST_F(PauseScreen, LeftClickOnTheHeightRowRaisesItAndKeepsTheScreenOpen) {
+    int height_at_next_frame = 0;
+    script_when_idle({[] { kit_test::click(200, row_y(4), button_left); },
+                      [&] {
+                          height_at_next_frame = kit_test::window_height();
+                          kit_test::click(200, 60, button_right);  // outside the values: resume
+                      }});
+    EXPECT_FALSE(run());
+    EXPECT_EQ(height_at_next_frame, 450);
+    EXPECT_EQ(settings.height, 450);
+    EXPECT_EQ(effects_opened(sent), (std::vector<std::string>{clear, down, levelup, create}));
 }
 
 }  // namespace
