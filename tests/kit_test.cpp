@@ -434,6 +434,20 @@ TEST_F(KitTest, CaptionIsKept) {
     EXPECT_EQ(kit_test::caption(), "Glomix test");
 }
 
+TEST_F(KitTest, ScriptedInputArrivesAfterItsFramesOrDuringABlockingRead) {
+    kit_test::after_frames(3, [] { kit_test::press_key('q'); });
+    kit_test::after_frames(5, [] { kit_test::click(9, 9, button_left); });
+    gfx_pace_frame(240);
+    gfx_pace_frame(240);
+    EXPECT_EQ(gfx_key_pending(), 0);
+    gfx_pace_frame(240);
+    EXPECT_NE(gfx_key_pending(), 0) << "after the third frame";
+    EXPECT_EQ(gfx_read_key(), 'q');
+    EXPECT_EQ(gfx_mouse_pending(), 0);
+    EXPECT_EQ(gfx_read_mouse().kind, mouse_press) << "the read ran the click's script";
+    EXPECT_EQ(gfx_read_mouse().kind, mouse_release);
+}
+
 using KitDeathTest = KitTest;
 
 TEST_F(KitDeathTest, CloseBoxEndsTheProcessWithCodeZero) {

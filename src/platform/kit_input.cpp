@@ -255,7 +255,11 @@ void wait_for(Queue& queue) {
     kit::pump_events();
     while (queue.empty()) {
         kit::show_changes();
-        if (kit::virtual_clock()) kit::input_script_ran_dry();
+        if (kit::virtual_clock()) {
+            if (!kit::run_next_script()) kit::input_script_ran_dry();
+            kit::pump_events();
+            continue;
+        }
         SDL_Event ev;
         if (SDL_WaitEventTimeout(&ev, 10)) kit::translate_event(ev);
         kit::pump_events();

@@ -78,6 +78,9 @@ bool virtual_clock();
 [[noreturn]] void input_script_ran_dry();
 void note_idle_frame();
 void note_input_read();
+// With the virtual clock: runs the next scripted action at once (a blocking
+// read would have waited for it); false when none is left.
+bool run_next_script();
 
 // Text.
 std::string gbk_to_utf8(const std::string& text);

@@ -134,6 +134,18 @@ void note_idle_frame() {
 
 void note_input_read() { pacing().idle_frames = 0; }
 
+bool run_next_script() {
+    auto& scripts = pacing().scripts;
+    if (scripts.empty()) return false;
+    auto first = std::min_element(scripts.begin(), scripts.end(),
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto action = std::move(first->second);
+    scripts.erase(first);
+    action();
+    note_idle_frame();
+    return true;
+}
+
 }  // namespace kit
 
 void gfx_pace_frame(double n) {

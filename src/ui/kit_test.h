@@ -34,7 +34,8 @@ void click(int x, int y, int button);                    // press and release
 void wheel(int x, int y, int notches);  // positive: away from the player
 void close_window();                    // the window's close box
 // Runs `script` (typically injected input) when the kit has paced that many
-// more frames, so a test can let a screen idle before its input arrives.
+// more frames, so a test can let a screen idle before its input arrives. A
+// blocking read with nothing queued runs the next script at once.
 void after_frames(long frames, std::function<void()> script);
 
 // Read-back of what the kit holds.
