@@ -196,6 +196,32 @@ TEST_F(DrawLayerTest, IdlingShowsTheFigureAndRestoresTheTextFont) {
     EXPECT_EQ(gfx_read_key(), key_enter);
 }
 
+// An idle pass draws the figure only when it would change the picture: when
+// the figure is new, or when something was drawn since (perhaps over its box).
+TEST_F(DrawLayerTest, FigureIsRedrawnOnlyWhenNewOrDrawnOver) {
+    auto figure_in_box = [] {
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 360; x < 400; ++x) {
+                if (kit_test::pixel(x, y) != 0) return true;
+            }
+        }
+        return false;
+    };
+    draw_frame_rate();
+    EXPECT_TRUE(figure_in_box());
+    const std::int64_t draws = gfx_draw_count();
+    draw_frame_rate();
+    EXPECT_EQ(gfx_draw_count(), draws) << "the same figure, untouched: not drawn again";
+    gfx_set_fill_color(0);
+    gfx_fill_rect(350, 0, 400, 30);  // a screen paints over the box
+    ASSERT_FALSE(figure_in_box());
+    draw_frame_rate();
+    EXPECT_TRUE(figure_in_box()) << "drawn over, so drawn again";
+    set_font_size(settings.title_font_size);
+    draw_frame_rate();
+    EXPECT_EQ(kit_test::font_height(), 40) << "the text font is in force even when nothing is drawn";
+}
+
 // The whole 400 x 400 background covers the window exactly at any size.
 class DrawImageTest : public DrawLayerTest, public ::testing::WithParamInterface<int> {};
 

@@ -525,17 +525,23 @@ TEST_F(KitTest, FrameRateReadsZeroUntilTheFirstHalfSecond) {
 
 // An idle pass of wait_input redraws only the figure's box, and only that
 // box is copied to the window.
-TEST_F(KitTest, IdlePassShowsOnlyTheFrameRateBox) {
-    gfx_pace_frame(240);
-    for (int pass = 0; pass < 3; ++pass) {
-        draw_frame_rate();
+TEST_F(KitTest, IdlePassShowsOnlyTheFrameRateBoxAndOnlyWhenItsFigureChanges) {
+    auto shown_by_next_frame = [] {
         const std::int64_t before = kit_test::shown_pixels();
         gfx_pace_frame(240);
-        EXPECT_EQ(kit_test::shown_pixels() - before, 40 * 20) << "pass " << pass;
-    }
-    const std::int64_t before = kit_test::shown_pixels();
+        return kit_test::shown_pixels() - before;
+    };
     gfx_pace_frame(240);
-    EXPECT_EQ(kit_test::shown_pixels(), before) << "nothing drawn, nothing shown";
+    draw_frame_rate();
+    EXPECT_EQ(shown_by_next_frame(), 40 * 20) << "the first figure";
+    for (int pass = 0; pass < 3; ++pass) {
+        draw_frame_rate();
+        EXPECT_EQ(shown_by_next_frame(), 0) << "the same figure again, pass " << pass;
+    }
+    for (int i = 0; i < 200; ++i) gfx_pace_frame(240);  // the measured rate changes
+    draw_frame_rate();
+    EXPECT_EQ(shown_by_next_frame(), 40 * 20) << "a new figure";
+    EXPECT_EQ(shown_by_next_frame(), 0) << "nothing drawn, nothing shown";
 }
 
 TEST_F(KitTest, ShowingMergesOverlappingRectangles) {

@@ -215,10 +215,17 @@ void translate_event(const SDL_Event& ev) {
     }
 }
 
+// Asks the window system once, then takes every queued event without asking
+// again (each SDL_PollEvent would ask the X server anew).
 void pump_events() {
-    if (!state().window) return;
+    State& s = state();
+    if (!s.window) return;
+    SDL_PumpEvents();
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) translate_event(ev);
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        translate_event(ev);
+    }
+    s.events_fresh = true;
 }
 
 void drop_queued_input() {
@@ -231,19 +238,23 @@ void drop_queued_input() {
     }
     s.keys.clear();
     s.mice.clear();
+    s.events_fresh = false;
 }
 
 }  // namespace kit
 
 using kit::state;
 
+// The idle loop asks for pending input twice a frame and paces once; the
+// window system is asked once per frame, by the pacing, and once after every
+// input read, so idling costs one round of event handling per frame.
 int gfx_key_pending() {
-    kit::pump_events();
+    if (!state().events_fresh) kit::pump_events();
     return state().keys.empty() ? 0 : 1;
 }
 
 int gfx_mouse_pending() {
-    kit::pump_events();
+    if (!state().events_fresh) kit::pump_events();
     return state().mice.empty() ? 0 : 1;
 }
 
@@ -277,6 +288,7 @@ int gfx_read_key() {
     wait_for(s.keys);
     int code = s.keys.front().code;
     s.keys.pop_front();
+    s.events_fresh = false;
     kit::note_input_read();
     return code;
 }
@@ -286,6 +298,7 @@ MouseMessage gfx_read_mouse() {
     wait_for(s.mice);
     MouseMessage m = s.mice.front();
     s.mice.pop_front();
+    s.events_fresh = false;
     kit::note_input_read();
     return m;
 }
@@ -298,6 +311,7 @@ void push(SDL_Event ev) {
     kit::ensure_video();
     ev.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&ev);
+    kit::state().events_fresh = false;  // the next look for input takes it in
 }
 
 SDL_Window* window_id_source() { return state().window; }

@@ -39,12 +39,14 @@ struct State {
     bool show_everything = false;
     std::int64_t shown_pixels = 0;
     std::int64_t frames_shown = 0;
+    std::int64_t draw_count = 0;  // drawing operations that changed the surface
 
     std::deque<QueuedKey> keys;
     std::deque<MouseMessage> mice;
     int pointer_x = 0;
     int pointer_y = 0;
-    int held_modifiers = 0;  // mod_shift | mod_control, tracked from key events
+    int held_modifiers = 0;
+    bool events_fresh = false;  // the window system was asked since the last input read  // mod_shift | mod_control, tracked from key events
 };
 
 State& state();

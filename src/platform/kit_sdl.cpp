@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -103,6 +104,7 @@ void apply_window_size(int w, int h) {
     SDL_FillRect(s.surface, nullptr, static_cast<Uint32>(s.background_colour & 0xFFFFFF));
     s.dirty.clear();
     s.show_everything = true;
+    ++s.draw_count;
 }
 
 void set_icon() {
@@ -128,16 +130,36 @@ void mark_dirty(int x0, int y0, int x1, int y1) {
     x1 = std::min(x1, s.surface->w);
     y1 = std::min(y1, s.surface->h);
     if (x1 <= x0 || y1 <= y0) return;
+    ++s.draw_count;
     s.dirty.push_back({x0, y0, x1 - x0, y1 - y0});
     // Keep the list short between shows: many small pieces become one box.
     if (s.dirty.size() > 64) s.dirty = merged(std::move(s.dirty));
 }
 
+// Whether the window already shows exactly these pixels of the surface. The
+// idle screen redraws its frames-per-second box 240 times a second, but the
+// figure changes about twice a second: an unchanged box is not sent again.
+bool already_shown(const SDL_Rect& r, const SDL_Surface* surface, const SDL_Surface* target) {
+    if (target->format->format != surface->format->format) return false;
+    if (r.x + r.w > target->w || r.y + r.h > target->h) return false;
+    const std::size_t bytes = static_cast<std::size_t>(r.w) * sizeof(std::uint32_t);
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        if (std::memcmp(row(surface, y) + r.x, row(target, y) + r.x, bytes) != 0) return false;
+    }
+    return true;
+}
+
+void drop_unchanged(std::vector<SDL_Rect>& rects, const SDL_Surface* surface,
+                    const SDL_Surface* target) {
+    std::erase_if(rects, [&](const SDL_Rect& r) { return already_shown(r, surface, target); });
+}
+
 void show_changes() {
     State& s = state();
     if (!s.window || !s.surface) return;
+    const bool everything = s.show_everything;
     std::vector<SDL_Rect> rects;
-    if (s.show_everything) {
+    if (everything) {
         rects.push_back({0, 0, s.surface->w, s.surface->h});
     } else {
         rects = merged(std::move(s.dirty));
@@ -147,6 +169,8 @@ void show_changes() {
     if (rects.empty()) return;
     SDL_Surface* target = SDL_GetWindowSurface(s.window);
     if (!target) return;
+    if (!everything) drop_unchanged(rects, s.surface, target);
+    if (rects.empty()) return;
     for (SDL_Rect r : rects) {
         SDL_Rect to = r;
         SDL_BlitSurface(s.surface, &r, target, &to);
@@ -159,6 +183,8 @@ void show_changes() {
 }  // namespace kit
 
 using kit::state;
+
+std::int64_t gfx_draw_count() { return state().draw_count; }
 
 void gfx_open_window(int w, int h) {
     kit::State& s = state();

@@ -39,6 +39,8 @@ struct TextState {
     Font fallback;
     int cell_height = 0;
     std::string file;
+    std::string chosen_face;  // the last gfx_set_font request, to make a repeat free
+    int chosen_height = 0;
     std::map<std::string, std::optional<FaceFile>> faces;  // family -> file
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;  // (file, index, height)
     // Rendered runs in white, keyed by font and UTF-8 text; only the alpha is used.
@@ -243,6 +245,10 @@ void gfx_set_font(int height, int, const std::string& face) {
     kit::ensure_video();
     kit::TextState& t = kit::text();
     height = std::max(height, 1);
+    // The idle loop selects the same two fonts 240 times a second.
+    if (height == t.chosen_height && face == t.chosen_face) return;
+    t.chosen_face = face;
+    t.chosen_height = height;
     std::string family = kit::gbk_to_utf8(kit::cut_face(face));
     t.main = {};
     t.fallback = {};

@@ -92,9 +92,26 @@ void load_images() {
                       400, 40);
 }
 
+// The idle loop comes here 240 times a second while the figure changes about
+// twice a second: a figure that still stands untouched in its box (nothing was
+// drawn since, same window size) is not drawn again. The text font is always
+// left in force.
 void draw_frame_rate() {
-    set_font_size(settings.small_font_size / 2);
-    draw_number_box(static_cast<int>(gfx_frame_rate()), 0.9, 0.0, 1.0, 0.05, 0xFCFCFC, 0);
+    static struct {
+        int figure = -1;
+        int width = 0;
+        int height = 0;
+        std::int64_t draws = -1;
+    } standing;
+    const int figure = static_cast<int>(gfx_frame_rate());
+    const bool unchanged = figure == standing.figure && settings.width == standing.width &&
+                           settings.height == standing.height &&
+                           gfx_draw_count() == standing.draws;
+    if (!unchanged) {
+        set_font_size(settings.small_font_size / 2);
+        draw_number_box(figure, 0.9, 0.0, 1.0, 0.05, 0xFCFCFC, 0);
+        standing = {figure, settings.width, settings.height, gfx_draw_count()};
+    }
     set_font_size(settings.text_font_size);
 }
 

@@ -5,6 +5,7 @@
 // 0xRRGGBB.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // One mouse event as the kit delivers it.
@@ -94,6 +95,9 @@ void gfx_blit_keyed(const KitImage* image, int dx, int dy, int key,
 void gfx_pace_frame(double n);
 // Frames shown per second over the latest span of at least half a second.
 double gfx_frame_rate();
+// How many drawing operations have reached the surface so far: a caller can
+// tell that nothing was drawn since it last looked.
+std::int64_t gfx_draw_count();
 
 int gfx_key_pending();
 int gfx_read_key();  // waits for a key; keys queued a second or more are dropped
