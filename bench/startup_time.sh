@@ -62,6 +62,7 @@ for run in range(runs):
     if shown is None:
         print(f"run {run + 1}: no first frame seen", file=sys.stderr)
         continue
+    time.sleep(0.5)  # let the previous run and the X server settle
     times.append((shown - launched) * 1000)
     print(f"run {run + 1}: {times[-1]:.1f} ms")
 if times:
