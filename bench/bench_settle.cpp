@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/start_up.h"
 #include "audio/media.h"
 #include "game/board.h"
 #include "game/falling_pair.h"
@@ -36,13 +37,7 @@ void open_bench_window(int size) {
     kit_test::set_idle_limit(std::numeric_limits<long>::max());
     settings.width = size;
     settings.height = size;
-    gfx_open_window(size, size);
-    load_images();
-    reopen_window();
-    gfx_set_background_color(settings.background_color);
-    gfx_set_color(settings.draw_color);
-    gfx_set_fill_color(settings.fill_color);
-    gfx_set_background_mode(settings.text_background_mode);
+    open_game_window();
 }
 
 // A fresh game whose rows 6..10 are full, with no two equal neighbours, at

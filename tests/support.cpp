@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/start_up.h"
 #include "audio/media.h"
 #include "audio/sound.h"
 #include "game/board.h"
@@ -87,13 +88,7 @@ void open_test_window(int w, int h) {
     settings.height = h;
     kit_test::use_virtual_clock(true);
     kit_test::reset();
-    gfx_open_window(w, h);
-    load_images();
-    reopen_window();
-    gfx_set_background_color(settings.background_color);
-    gfx_set_color(settings.draw_color);
-    gfx_set_fill_color(settings.fill_color);
-    gfx_set_background_mode(settings.text_background_mode);
+    open_game_window();
 }
 
 namespace {

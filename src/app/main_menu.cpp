@@ -7,6 +7,7 @@
 #include "settings/options_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/selection.h"
 
 namespace {
 
@@ -50,14 +51,7 @@ void draw_menu(const MenuState& menu) {
 void handle_menu_key(MenuState& menu) {
     if (last_key == key_left) last_key = key_up;
     if (last_key == key_right) last_key = key_down;
-    if (last_key == key_up) menu.selected -= 1;
-    if (last_key == key_down) menu.selected += 1;
-    if (menu.selected < 1) menu.selected = 1;
-    if (menu.selected > item_count) menu.selected = item_count;
-    if (last_key == key_tab) {
-        menu.selected += 1;
-        if (menu.selected > item_count) menu.selected = 1;
-    }
+    step_selection(menu.selected, item_count);
     if (last_key == key_space) last_key = key_enter;
     if (last_key == key_escape) menu.leaving = true;
     if (last_key == key_up || last_key == key_down || last_key == key_tab) {

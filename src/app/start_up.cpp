@@ -19,12 +19,7 @@ void bound_window_size() {
 
 }  // namespace
 
-void start_up() {
-    gfx_seed_random();
-    load_settings();
-    bound_window_size();
-    load_language_file();
-    load_high_scores();
+void open_game_window() {
     gfx_open_window(settings.width, settings.height);
     load_images();
     reopen_window();
@@ -32,4 +27,13 @@ void start_up() {
     gfx_set_color(settings.draw_color);
     gfx_set_fill_color(settings.fill_color);
     gfx_set_background_mode(settings.text_background_mode);
+}
+
+void start_up() {
+    gfx_seed_random();
+    load_settings();
+    bound_window_size();
+    load_language_file();
+    load_high_scores();
+    open_game_window();
 }

@@ -9,6 +9,7 @@
 #include "settings/clamps.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/selection.h"
 
 namespace {
 
@@ -56,14 +57,7 @@ void handle_options_key(OptionsState& screen) {
     if (last_key == key_left) adjust_setting(screen.selected, -1);
     if (last_key == key_right) adjust_setting(screen.selected, +1);
     clamp_settings();
-    if (last_key == key_up) screen.selected -= 1;
-    if (last_key == key_down) screen.selected += 1;
-    if (screen.selected < 1) screen.selected = 1;
-    if (screen.selected > row_count) screen.selected = row_count;
-    if (last_key == key_tab) {
-        screen.selected += 1;
-        if (screen.selected > row_count) screen.selected = 1;
-    }
+    step_selection(screen.selected, row_count);
     // Space, Backspace and Enter all end up as Escape: every one of them leaves.
     if (last_key == key_space) last_key = key_enter;
     if (last_key == key_backspace) last_key = key_escape;

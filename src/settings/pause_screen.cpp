@@ -11,6 +11,7 @@
 #include "settings/options_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/selection.h"
 
 namespace {
 
@@ -66,14 +67,7 @@ void handle_pause_key(PauseState& screen) {
     if (last_key == key_left) adjust_live_setting(screen.selected, -1);
     if (last_key == key_right) adjust_live_setting(screen.selected, +1);
     clamp_live_settings();  // its level-up effect sounds before the key's own
-    if (last_key == key_up) screen.selected -= 1;
-    if (last_key == key_down) screen.selected += 1;
-    if (screen.selected < 1) screen.selected = 1;
-    if (screen.selected > row_count) screen.selected = row_count;
-    if (last_key == key_tab) {
-        screen.selected += 1;
-        if (screen.selected > row_count) screen.selected = 1;
-    }
+    step_selection(screen.selected, row_count);
     if (last_key == key_space) last_key = key_enter;
     if (last_key == key_backspace) last_key = key_escape;
     if (last_key == key_escape) screen.leaving = true;
