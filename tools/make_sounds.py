@@ -472,16 +472,20 @@ def decoded_peak(path):
 
 
 def encode_to_peak(samples, path, kbps):
-    """Encodes with the gain that puts the decoded peak within 3 % of
-    EFFECT_TARGET: the encoder's low-pass and ripple move peaks by a dB or two,
-    and not quite in proportion to the gain, so it takes a few passes."""
+    """Encodes with the gain that puts the decoded peak within 3 % below
+    EFFECT_TARGET, never above it: the encoder's low-pass and ripple move peaks
+    by a dB or two, and not quite in proportion to the gain, so it takes a few
+    passes."""
     gain = 1.0
-    for _ in range(6):
+    for _ in range(12):
         encode([v * gain for v in samples], path, kbps)
         peak = decoded_peak(path)
-        if abs(peak / EFFECT_TARGET - 1) < 0.03:
-            break
-        gain *= EFFECT_TARGET / peak
+        if EFFECT_TARGET * 0.97 <= peak <= EFFECT_TARGET:
+            return
+        # Aim a hair low when over the target, so the passes settle below it.
+        gain *= EFFECT_TARGET / peak * (0.99 if peak > EFFECT_TARGET else 1.0)
+    if peak > EFFECT_TARGET:
+        raise SystemExit(f"{path}: decoded peak {peak:.3f} stays above {EFFECT_TARGET:.3f}")
 
 
 EFFECTS = {"down": make_down, "clear": make_clear, "create": make_create,
