@@ -5,7 +5,7 @@
 set -euo pipefail
 run_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
           libfontconfig-dev libpng-dev fonts-liberation2 fonts-wqy-microhei)
-test_pkgs=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick
+test_pkgs=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev imagemagick
            sox libsox-fmt-mp3 lame desktop-file-utils appstream)
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
