@@ -76,3 +76,19 @@ wait_caption "Glomix - Menu"
 keys Escape
 wait_exit 0
 [ "$(cat "$GAME_DIR/lg/extra.lg")" = $'edited by the player\r' ] || fail "the launcher overwrote lg/extra.lg"
+
+step "the installed game plays a whole game and records it"
+write_config 5 400 400 1 1 20 alice
+run_launcher
+wait_caption "Glomix - Menu"
+keys Return
+wait_caption "Glomix - Play"
+play_until_over keys Down
+keys Return
+wait_caption "Glomix - HighScore"
+keys Escape
+wait_caption "Glomix - Menu"
+keys Escape
+wait_exit 0
+[ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = alice ] ||
+    fail "the game was not recorded in $GAME_DIR/highscore.db"
