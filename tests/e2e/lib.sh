@@ -64,7 +64,7 @@ step() {
 # fail MESSAGE: reports the failing step, keeps its evidence and stops.
 fail() {
     echo "FAIL $TEST_NAME [$STEP]: $*" >&2
-    keep_evidence
+    keep_evidence "$*"
     exit 1
 }
 
@@ -73,9 +73,22 @@ keep_evidence() {
     tag=$(printf '%s' "$STEP" | tr -c 'A-Za-z0-9_-' '_')
     dest=$SHOTS_DIR/$TEST_NAME
     mkdir -p "$dest" || return
+    echo "[$STEP] ${1:-}" >>"$dest/failures.txt"
     if [ -n "$WID" ] && [ -n "${DISPLAY:-}" ]; then
         timeout 10 import -window "$WID" "$dest/$tag.png" 2>/dev/null &&
             echo "   screenshot: $dest/$tag.png" >&2
+    fi
+    if [ -n "${DISPLAY:-}" ]; then
+        {
+            echo "DISPLAY=$DISPLAY, Xvfb pid ${XVFB_PID:-none}: $(ps -o args= -p "${XVFB_PID:-0}" 2>/dev/null)"
+            game_alive && echo "game's DISPLAY: $(tr '\0' '\n' <"/proc/$GAME_PID/environ" | grep '^DISPLAY=')"
+            timeout 10 xwininfo -root -tree 2>&1
+        } >"$dest/windows.txt"
+    fi
+    # A game that is still running but not where the script expected it:
+    # where is it waiting?
+    if game_alive && command -v gdb >/dev/null; then
+        timeout 30 gdb -p "$GAME_PID" -batch -ex 'thread apply all bt' >"$dest/game-stack.txt" 2>&1
     fi
     if [ -d "${GAME_DIR:-}" ]; then
         rm -rf "$dest/game"
