@@ -468,6 +468,21 @@ TEST_F(KitDeathTest, CloseBoxEndsTheProcessWithCodeZero) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// SDL falls back to a windowless driver when no display can be reached; the
+// game must stop with a message rather than run on where nobody can see it.
+TEST(KitNoDisplayDeathTest, WithoutADisplayTheGameStopsInsteadOfRunningUnseen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("WAYLAND_DISPLAY");
+            setenv("DISPLAY", ":9999", 1);
+            gfx_open_window(400, 400);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(1), "no display to open the window on");
+}
+
 TEST_F(KitDeathTest, ReadingWithNothingScriptedAbortsUnderTheVirtualClock) {
     EXPECT_DEATH(gfx_read_key(), "input script ran dry");
     EXPECT_DEATH(gfx_read_mouse(), "input script ran dry");

@@ -33,6 +33,21 @@ SDL_Surface* new_surface(int w, int h) {
     return s;
 }
 
+// Without a reachable display SDL quietly falls back to a driver that shows no
+// window at all, and the game would run on unseen. Only a driver someone asked
+// for by name (the tests ask for "dummy") may be windowless.
+void refuse_windowless_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) {
+        return;
+    }
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && std::strstr(asked, driver)) return;
+    std::fprintf(stderr, "glomix: no display to open the window on (DISPLAY=%s)\n",
+                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    std::exit(1);
+}
+
 void ensure_video() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
     // Signals keep their usual meaning; only the close box ends the game quietly.
@@ -44,6 +59,7 @@ void ensure_video() {
         std::fprintf(stderr, "glomix: cannot start the video system: %s\n", SDL_GetError());
         std::exit(1);
     }
+    refuse_windowless_driver();
     if (!TTF_WasInit()) TTF_Init();
 }
 

@@ -153,9 +153,23 @@ make_game_dir() {
 start_game() {
     echo "   start the game"
     WID=""
-    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "$@" ${GAME_RUNNER:-} "$GAME_BIN") \
+    GAME_ENV=("$@")
+    GAME_STARTS=1
+    launch_game
+}
+
+launch_game() {
+    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "${GAME_ENV[@]}" ${GAME_RUNNER:-} "$GAME_BIN") \
         >>"$WORK/game.log" 2>&1 &
     GAME_PID=$!
+}
+
+# Now and then, under load, a fresh Xvfb turns a new client away; the game
+# then stops at once saying it has no display. That is the X server's hiccup,
+# not the game's: start it once more.
+display_refused_game() {
+    [ "${GAME_STARTS:-0}" -eq 1 ] && ! game_alive &&
+        tail -n 3 "$WORK/game.log" 2>/dev/null | grep -q "no display to open the window on"
 }
 
 stop_game() {
@@ -179,6 +193,12 @@ find_window() {
         if [ -n "$ids" ]; then
             WID=$(printf '%s\n' "$ids" | tail -n 1)
             return 0
+        fi
+        if display_refused_game; then
+            echo "   the X server turned the game away; starting it again"
+            GAME_STARTS=2
+            launch_game
+            continue
         fi
         game_alive || fail "the game ended before showing its window"
         sleep 0.1
