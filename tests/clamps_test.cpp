@@ -11,17 +11,6 @@
 
 namespace {
 
-// The files of the effects opened by a run of media commands, in order.
-std::vector<std::string> effects_opened(const std::vector<std::string>& commands) {
-    std::vector<std::string> files;
-    for (const auto& c : commands) {
-        if (c.rfind("open ", 0) != 0) continue;
-        auto alias = c.find(" alias snd");
-        if (alias != std::string::npos) files.push_back(c.substr(5, alias - 5));
-    }
-    return files;
-}
-
 double stepped(double from, double step, int times) {
     for (int i = 0; i < times; ++i) from += step;
     return from;
@@ -149,12 +138,12 @@ TEST(Clamps, OnlyTheLiveClampPlaysTheLevelUpEffect) {
     reset_globals();
     media_test::record(true);
     clamp_settings();
-    EXPECT_TRUE(effects_opened(media_test::take_recorded()).empty());
+    EXPECT_TRUE(effect_files(media_test::take_recorded()).empty());
 
     clamp_live_settings();
     clamp_live_settings();
     auto sent = media_test::take_recorded();
-    EXPECT_EQ(effects_opened(sent),
+    EXPECT_EQ(effect_files(sent),
               (std::vector<std::string>{"sound\\levelup.mp3", "sound\\levelup.mp3"}));
     // The volume command of a call goes out before that call's effect.
     ASSERT_FALSE(sent.empty());

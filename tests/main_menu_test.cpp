@@ -14,15 +14,6 @@
 
 namespace {
 
-// The sound files opened, in order, from the recorded media commands.
-std::vector<std::string> sounds_opened(const std::vector<std::string>& commands) {
-    std::vector<std::string> files;
-    for (const auto& c : commands) {
-        if (c.rfind("open ", 0) == 0) files.push_back(c.substr(5, c.find(" alias ") - 5));
-    }
-    return files;
-}
-
 // Which item is drawn in the selected colour: with no menu picture the window
 // is black, so red pixels come only from the highlighted text.
 int highlighted_item() {
@@ -50,7 +41,7 @@ protected:
     // Runs the menu over the scripted input and returns the sound files opened.
     std::vector<std::string> run() {
         main_menu();
-        return sounds_opened(media_test::take_recorded());
+        return sound_files(media_test::take_recorded());
     }
 
     TempDir dir;
@@ -106,7 +97,7 @@ TEST_F(MainMenu, ExitItemWaitsForTheGameOverSound) {
     kit_test::press_key(key_space);
     main_menu();
     auto commands = media_test::take_recorded();
-    auto sounds = sounds_opened(commands);
+    auto sounds = sound_files(commands);
     EXPECT_EQ(sounds.back(), "sound\\gameover.mp3");
     EXPECT_NE(std::find(commands.begin(), commands.end(), "play snd4 wait"), commands.end());
 }

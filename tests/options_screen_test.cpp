@@ -21,34 +21,12 @@ const std::string down = "sound\\down.mp3";
 const std::string levelup = "sound\\levelup.mp3";
 const std::string create = "sound\\create.mp3";
 
-// The effect files opened, in order, from recorded media commands.
-std::vector<std::string> effects_opened(const std::vector<std::string>& commands) {
-    std::vector<std::string> files;
-    for (const auto& c : commands) {
-        auto alias = c.find(" alias snd");
-        if (c.rfind("open ", 0) == 0 && alias != std::string::npos) {
-            files.push_back(c.substr(5, alias - 5));
-        }
-    }
-    return files;
-}
-
 std::vector<std::string> music_volume_commands(const std::vector<std::string>& commands) {
     std::vector<std::string> found;
     for (const auto& c : commands) {
         if (c.rfind("setaudio bg volume to ", 0) == 0) found.push_back(c);
     }
     return found;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // Rows whose band holds pixels of the selected colour. Without the picture
@@ -188,7 +166,7 @@ TEST_F(OptionsScreen, KeysStepTheSelectedRowAndPlayTheirEffects) {
         keys.push_back(key_escape);
         auto commands = run_keys(keys);
         EXPECT_EQ(fields(), c.after);
-        EXPECT_EQ(effects_opened(commands), c.effects);
+        EXPECT_EQ(effect_files(commands), c.effects);
         EXPECT_EQ(highlighted_rows(), std::vector<int>{c.selected});
         // clamp_settings runs after every key, whatever it was.
         EXPECT_EQ(music_volume_commands(commands).size(), keys.size());
@@ -202,7 +180,7 @@ TEST_F(OptionsScreen, SpaceBackspaceEnterAndEscapeAllLeaveAndSave) {
         dir.write("glomix.ini", "");
         auto commands = run_keys({key_right, leave});
         EXPECT_EQ(last_key, key_escape) << "every leaving key ends as Escape";
-        EXPECT_EQ(effects_opened(commands), (std::vector<std::string>{levelup, create}));
+        EXPECT_EQ(effect_files(commands), (std::vector<std::string>{levelup, create}));
         auto ini = lines_of(dir.read("glomix.ini"));
         ASSERT_EQ(ini.size(), 8u);
         EXPECT_EQ(ini[2], "4");
@@ -262,7 +240,7 @@ TEST_F(OptionsScreen, WidthAtItsMaximumStaysWithoutRecreatingTheWindow) {
     auto commands = run_keys({key_down, key_right, key_escape});
     EXPECT_EQ(settings.width, 1200);
     EXPECT_EQ(kit_test::window_width(), 1200);
-    EXPECT_EQ(effects_opened(commands), (std::vector<std::string>{down, levelup, create}));
+    EXPECT_EQ(effect_files(commands), (std::vector<std::string>{down, levelup, create}));
     EXPECT_EQ(music_volume_commands(commands).size(), 3u);
 }
 
@@ -315,7 +293,7 @@ TEST_F(OptionsScreen, MouseFollowsThePointerRowAndStepsTheSelectedRow) {
         options_screen();
         auto commands = media_test::take_recorded();
         EXPECT_EQ(fields(), c.after);
-        EXPECT_EQ(effects_opened(commands), c.effects);
+        EXPECT_EQ(effect_files(commands), c.effects);
         EXPECT_EQ(highlighted_rows(), std::vector<int>{c.selected});
     }
 }
@@ -338,7 +316,7 @@ TEST_F(OptionsScreen, PressOutsideTheRowsLeavesAndSaves) {
         kit_test::press_key(key_right);  // merge count 4, to see it saved
         kit_test::click(c.x, c.y, c.button);
         options_screen();
-        auto effects = effects_opened(media_test::take_recorded());
+        auto effects = effect_files(media_test::take_recorded());
         ASSERT_FALSE(effects.empty());
         EXPECT_EQ(effects.back(), create);
         EXPECT_EQ(settings.merge_count, 4) << "the press changed nothing";

@@ -21,28 +21,6 @@ const std::string down = "sound\\down.mp3";
 const std::string levelup = "sound\\levelup.mp3";
 const std::string create = "sound\\create.mp3";
 
-// The effect files opened, in order, from recorded media commands.
-std::vector<std::string> effects_opened(const std::vector<std::string>& commands) {
-    std::vector<std::string> files;
-    for (const auto& c : commands) {
-        auto alias = c.find(" alias snd");
-        if (c.rfind("open ", 0) == 0 && alias != std::string::npos) {
-            files.push_back(c.substr(5, alias - 5));
-        }
-    }
-    return files;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 struct Fields {
     int merge_count, width, height;
     double music, sound;
@@ -130,7 +108,7 @@ TEST_F(PauseScreen, KeysResumeOrReturnToTheMenuWithTheirSounds) {
         SCOPED_TRACE(c.name);
         SetUp();
         EXPECT_EQ(run(c.keys), c.to_menu);
-        EXPECT_EQ(effects_opened(sent), c.effects);
+        EXPECT_EQ(effect_files(sent), c.effects);
         EXPECT_EQ(fields(), defaults);
         EXPECT_EQ(kit_test::caption(), "Glomix - Pause");
     }
@@ -227,7 +205,7 @@ TEST_F(PauseScreen, MouseSelectsByPointerRowStepsValuesAndLeavesOutsideTheValueA
         for (const auto& input : c.script) input();
         EXPECT_EQ(run(), c.to_menu);
         EXPECT_EQ(fields(), c.after);
-        EXPECT_EQ(effects_opened(sent), c.effects);
+        EXPECT_EQ(effect_files(sent), c.effects);
     }
 }
 
@@ -269,7 +247,7 @@ TEST_F(PauseScreen, LeftClickOnTheHeightRowRaisesItAndKeepsTheScreenOpen) {
     EXPECT_FALSE(run());
     EXPECT_EQ(height_at_next_frame, 450);
     EXPECT_EQ(settings.height, 450);
-    EXPECT_EQ(effects_opened(sent), (std::vector<std::string>{clear, down, levelup, create}));
+    EXPECT_EQ(effect_files(sent), (std::vector<std::string>{clear, down, levelup, create}));
 }
 
 }  // namespace

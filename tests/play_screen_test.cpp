@@ -28,15 +28,6 @@ constexpr int board_y = 200;
 constexpr int panel_x = 60;     // the side panel, outside the board box
 constexpr int score_y = 20;     // the score strip, outside the board box
 
-// The sound files opened, in order, from the recorded media commands.
-std::vector<std::string> sounds_opened(const std::vector<std::string>& commands) {
-    std::vector<std::string> files;
-    for (const auto& c : commands) {
-        if (c.rfind("open ", 0) == 0) files.push_back(c.substr(5, c.find(" alias ") - 5));
-    }
-    return files;
-}
-
 int count_of(const std::vector<std::string>& items, const std::string& item) {
     return static_cast<int>(std::count(items.begin(), items.end(), item));
 }
@@ -124,7 +115,7 @@ TEST_F(PlayScreen, KeysMoveTurnAndDropThePairUntilTheEntryRowsFill) {
         SetUp();
         for (int t = 0; t < c.turns; ++t) c.turn();
         fallback_clicks();
-        auto sounds = sounds_opened(run_game());
+        auto sounds = sound_files(run_game());
         EXPECT_EQ(entry_and_field(), filled(c.full_columns));
         EXPECT_TRUE(entry_occupied()) << "the game ends on a ball left in the entry rows";
         ASSERT_FALSE(sounds.empty());
@@ -141,7 +132,7 @@ TEST_F(PlayScreen, AGameWithMergesEndsFullAndRecordsTheName) {
     settings.merge_count = 5;
     kit_test::seed_random(7);
     for (int i = 0; i < 300; ++i) press(strip7_x, button_left);
-    auto sounds = sounds_opened(run_game());
+    auto sounds = sound_files(run_game());
 
     EXPECT_TRUE(entry_occupied());
     EXPECT_GT(count_of(sounds, "sound\\create.mp3"), 0) << "balls merged on the way";
@@ -241,7 +232,7 @@ TEST_F(PlayScreen, APressOutsideTheBoardOpensThePauseScreen) {
         kit_test::click(200, resume_y, button_left);
         for (int t = 0; t < 8; ++t) press(strip7_x, button_left);
         fallback_clicks();
-        auto sounds = sounds_opened(run_game());
+        auto sounds = sound_files(run_game());
         EXPECT_EQ(count_of(sounds, "sound\\clear.mp3"), 1);
         EXPECT_EQ(entry_and_field(), filled({6, 7})) << "the game went on after the pause";
     }
@@ -255,7 +246,7 @@ TEST_F(PlayScreen, EscapeAndBackspaceOpenThePauseScreen) {
         key(key_escape);  // resumes
         for (int t = 0; t < 8; ++t) key(key_space);
         fallback_clicks();
-        auto sounds = sounds_opened(run_game());
+        auto sounds = sound_files(run_game());
         EXPECT_EQ(count_of(sounds, "sound\\clear.mp3"), 1);
         EXPECT_EQ(entry_and_field(), filled({6, 7}));
     }
@@ -268,7 +259,7 @@ TEST_F(PlayScreen, ReturnMenuInThePauseScreenEndsTheGameWithTheNameEntry) {
     key(key_enter);
     key(key_enter);  // the name entry accepts "guest"
     key(key_escape); // the high score screen
-    auto sounds = sounds_opened(run_game());
+    auto sounds = sound_files(run_game());
     auto gameover = std::find(sounds.begin(), sounds.end(), "sound\\gameover.mp3");
     EXPECT_EQ(std::count(gameover, sounds.end(), "sound\\bg3.mp3"), 1);
     EXPECT_EQ(count_of(sounds, "sound\\gameover.mp3"), 1);
@@ -290,7 +281,7 @@ TEST_F(PlayScreen, ACodeTypedInPlaySwitchesTheHiddenModeOnAndTheGameIsNotRecorde
     // Were the name asked for, these would accept it and leave the high scores.
     kit_test::click(panel_x, return_menu_y, button_left);
     kit_test::click(panel_x, return_menu_y, button_left);
-    auto sounds = sounds_opened(run_game());
+    auto sounds = sound_files(run_game());
     EXPECT_EQ(count_of(sounds, "sound\\gameover.mp3"), 2) << "the code's and the game's";
     EXPECT_EQ(high_scores.count, 0);
     EXPECT_FALSE(dir.exists("highscore.db"));

@@ -106,3 +106,37 @@ void feed_from(std::shared_ptr<std::vector<std::function<void()>>> steps, std::s
 void script_when_idle(std::vector<std::function<void()>> steps) {
     feed_from(std::make_shared<std::vector<std::function<void()>>>(std::move(steps)), 0);
 }
+
+namespace {
+
+std::vector<std::string> files_opened(const std::vector<std::string>& commands,
+                                      const std::string& alias_prefix) {
+    std::vector<std::string> files;
+    for (const auto& c : commands) {
+        auto alias = c.find(" alias " + alias_prefix);
+        if (c.rfind("open ", 0) == 0 && alias != std::string::npos) {
+            files.push_back(c.substr(5, alias - 5));
+        }
+    }
+    return files;
+}
+
+}  // namespace
+
+std::vector<std::string> effect_files(const std::vector<std::string>& commands) {
+    return files_opened(commands, "snd");
+}
+
+std::vector<std::string> sound_files(const std::vector<std::string>& commands) {
+    return files_opened(commands, "");
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}

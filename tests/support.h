@@ -38,5 +38,13 @@ void open_test_window(int w = 400, int h = 400);
 // served before a pending mouse message) and survive a re-created window.
 void script_when_idle(std::vector<std::function<void()>> steps);
 
+// From recorded media commands ("open F alias A"), the files opened, in order:
+// on effect channels (snd1, snd2, ...) only, or on any channel, music included.
+std::vector<std::string> effect_files(const std::vector<std::string>& commands);
+std::vector<std::string> sound_files(const std::vector<std::string>& commands);
+
+// The lines of a text, without their CR LF or LF ends.
+std::vector<std::string> lines_of(const std::string& text);
+
 // The source tree's data folder.
 std::string data_dir();
