@@ -1,9 +1,8 @@
 // The drawing and input layer's pixel rules: centring, boxes, scaled images,
 // font sizes, the idle loop and the mouse boxes, on the real kit.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,28 +35,18 @@ int origin_colour(int x, int y) { return (x << 12) | y; }
 
 // A 400 x 400 PNG of origin colours, written through libpng.
 void write_background_png(const std::string& file) {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
-    png_init_io(png, f);
-    png_set_IHDR(png, info, 400, 400, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> line(400 * 3);
+    std::vector<std::uint8_t> rgba(400 * 400 * 4);
     for (int y = 0; y < 400; ++y) {
         for (int x = 0; x < 400; ++x) {
             const int v = origin_colour(x, y);
-            line[x * 3] = static_cast<png_byte>(v >> 16);
-            line[x * 3 + 1] = static_cast<png_byte>(v >> 8);
-            line[x * 3 + 2] = static_cast<png_byte>(v);
+            std::uint8_t* p = &rgba[(y * 400 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(v >> 16);
+            p[1] = static_cast<std::uint8_t>(v >> 8);
+            p[2] = static_cast<std::uint8_t>(v);
+            p[3] = 255;
         }
-        png_write_row(png, line.data());
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
+    write_rgba_png(file, 400, 400, rgba);
 }
 
 class DrawLayerTest : public ::testing::Test {

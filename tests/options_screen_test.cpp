@@ -11,6 +11,7 @@
 #include "records/ui_text.h"
 #include "settings/options_screen.h"
 #include "settings/settings.h"
+#include "settings_fields.h"
 #include "support.h"
 #include "ui/draw.h"
 #include "ui/kit_test.h"
@@ -44,23 +45,6 @@ std::vector<int> highlighted_rows() {
         if (found) rows.push_back(row);
     }
     return rows;
-}
-
-struct Fields {
-    int merge_count, width, height;
-    double music, sound;
-    int speed;
-    bool operator==(const Fields&) const = default;
-};
-
-Fields fields() {
-    return {settings.merge_count, settings.width,        settings.height,
-            settings.music_volume, settings.sound_volume, settings.speed};
-}
-
-std::ostream& operator<<(std::ostream& out, const Fields& f) {
-    return out << "{merge " << f.merge_count << ", " << f.width << " x " << f.height
-               << ", music " << f.music << ", sound " << f.sound << ", speed " << f.speed << "}";
 }
 
 class OptionsScreen : public ::testing::Test {

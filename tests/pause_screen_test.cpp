@@ -10,6 +10,7 @@
 #include "game/board.h"
 #include "settings/pause_screen.h"
 #include "settings/settings.h"
+#include "settings_fields.h"
 #include "support.h"
 #include "ui/draw.h"
 #include "ui/kit_test.h"
@@ -20,23 +21,6 @@ const std::string clear = "sound\\clear.mp3";
 const std::string down = "sound\\down.mp3";
 const std::string levelup = "sound\\levelup.mp3";
 const std::string create = "sound\\create.mp3";
-
-struct Fields {
-    int merge_count, width, height;
-    double music, sound;
-    int speed;
-    bool operator==(const Fields&) const = default;
-};
-
-Fields fields() {
-    return {settings.merge_count, settings.width,        settings.height,
-            settings.music_volume, settings.sound_volume, settings.speed};
-}
-
-std::ostream& operator<<(std::ostream& out, const Fields& f) {
-    return out << "{merge " << f.merge_count << ", " << f.width << " x " << f.height
-               << ", music " << f.music << ", sound " << f.sound << ", speed " << f.speed << "}";
-}
 
 const Fields defaults = {3, 400, 400, 1.0, 1.0, 3};
 

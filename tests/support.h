@@ -1,6 +1,7 @@
 // Shared fixtures for the unit and screen tests.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ std::vector<std::string> sound_files(const std::vector<std::string>& commands);
 
 // The lines of a text, without their CR LF or LF ends.
 std::vector<std::string> lines_of(const std::string& text);
+
+// Writes a w x h RGBA picture (4 bytes a pixel, rows top down) as a PNG
+// through libpng, independently of the kit's decoder.
+void write_rgba_png(const std::string& file, int w, int h, const std::vector<std::uint8_t>& rgba);
 
 // The source tree's data folder.
 std::string data_dir();
