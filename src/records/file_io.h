@@ -18,4 +18,9 @@ std::optional<std::string> read_whole_file(const std::string& design_path,
 // Writes content to a temporary file in the same folder, flushes it to disk and
 // renames it over the target, so a crash or a full disk never leaves a
 // half-written file. Returns false (and leaves the old file) when any step fails.
+// The player's file is respected: one the player may not write is left alone;
+// the new file keeps the old one's permissions (a new one gets the umask's);
+// a symbolic link is saved through, replacing the file it names. The temporary
+// file has one fixed name per target ("<name>.glomix-tmp"), so saves cut short
+// leave at most that one file, which the next save takes over.
 bool write_file_atomically(const std::string& design_path, const std::string& content);
