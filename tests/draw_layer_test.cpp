@@ -2,10 +2,12 @@
 // font sizes, the idle loop and the mouse boxes, on the real kit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game_fixture.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "support.h"
@@ -255,6 +257,106 @@ TEST_F(DrawLayerTest, SpritesLeaveBlackOut) {
     EXPECT_EQ(kit_test::pixel(101, 100), origin_colour(1, 0));
     EXPECT_EQ(kit_test::pixel(102, 102), origin_colour(2, 2));
     gfx_delete_image(back);
+}
+
+// A w x h BMP of one colour, run-length coded with 8 bits a pixel: runs of 255
+// pixels, so even 8192 x 8192 takes about half a megabyte.
+std::string rle_bmp(int w, int h) {
+    std::string runs;
+    for (int y = 0; y < h; ++y) {
+        for (int left = w; left > 0; left -= 255) runs += {static_cast<char>(std::min(left, 255)), '\1'};
+        runs += std::string(2, '\0');  // end of row
+    }
+    runs += std::string("\0\1", 2);  // end of picture
+    std::string out = "BM";
+    auto u16 = [&](int v) { out += {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; };
+    auto u32 = [&](std::uint32_t v) { u16(static_cast<int>(v & 0xFFFF)); u16(static_cast<int>(v >> 16)); };
+    const std::uint32_t offset = 14 + 40 + 2 * 4;
+    u32(offset + static_cast<std::uint32_t>(runs.size()));
+    u32(0);
+    u32(offset);
+    u32(40);
+    u32(static_cast<std::uint32_t>(w));
+    u32(static_cast<std::uint32_t>(h));
+    u16(1);
+    u16(8);
+    u32(1);  // run-length coded, 8 bits
+    u32(static_cast<std::uint32_t>(runs.size()));
+    u32(2835);
+    u32(2835);
+    u32(2);
+    u32(0);
+    out += std::string("\0\0\0\0\x99\x66\x33\0", 8);  // black, 0x336699
+    return out + runs;
+}
+
+std::string from_hex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+struct PictureCase {
+    const char* label;
+    const char* file;
+    std::string bytes;
+    int loaded_w, loaded_h;  // 1 x 1: treated as missing
+};
+
+// Each picture is bounded by its role and checked from its header, before
+// anything is decoded: one beyond its bound costs nothing and is missing.
+TEST(LoadImages, PicturesBeyondTheirRoleAreMissing) {
+    // A BMP whose height is -2^31: its magnitude has no 32-bit value.
+    const std::string int_min_height = from_hex(
+        "424d3a00000000000000360000002800000001000000000000800100180000000000040000000000000000000000000000000000"
+        "000000000000");
+    const PictureCase cases[] = {
+        {"8192 x 8192 run-length BMP as a background", "image\\menu.bmp", rle_bmp(8192, 8192), 1, 1},
+        {"8192 x 8192 PNG as the ball sheet", "image\\ball.png", blank_png(8192, 8192), 1, 1},
+        {"a background one column too wide", "image\\option.bmp", rle_bmp(2049, 400), 1, 1},
+        {"a background one row too high", "image\\play.bmp", rle_bmp(400, 2049), 1, 1},
+        {"a background at its bounds", "image\\play.bmp", rle_bmp(2048, 2048), 2048, 2048},
+        {"a PNG background beyond its bounds", "image\\menu.bmp", blank_png(2049, 2049), 1, 1},
+        {"a ball sheet one column too wide", "image\\ball.png", blank_png(2049, 40), 1, 1},
+        {"a ball sheet one row too high", "image\\ball.png", blank_png(400, 257), 1, 1},
+        {"a ball sheet at its bounds", "image\\ball.png", blank_png(2048, 256), 2048, 256},
+        {"a BMP of height -2^31", "image\\menu.bmp", int_min_height, 1, 1},
+        {"a top-down BMP within bounds", "image\\menu.bmp",
+         [] {
+             std::string bmp = game_fixture::bmp_bytes(4, 3, std::vector<int>(12, 0x123456));
+             bmp[22] = static_cast<char>(0xFD);  // height -3
+             for (int i = 23; i < 26; ++i) bmp[i] = static_cast<char>(0xFF);
+             return bmp;
+         }(),
+         4, 3},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        reset_globals();
+        TempDir dir;
+        game_fixture::write_test_images(dir);
+        dir.write(c.file, c.bytes);
+        open_test_window();  // loads the images
+        const std::string file = c.file;
+        const KitImage* image = file == "image\\menu.bmp"     ? menu_image
+                                : file == "image\\option.bmp" ? option_image
+                                : file == "image\\play.bmp"   ? play_image
+                                                              : ball_sheet;
+        EXPECT_EQ(gfx_image_width(image), c.loaded_w);
+        EXPECT_EQ(gfx_image_height(image), c.loaded_h);
+        if (image == ball_sheet && c.loaded_w == 1) {
+            // A missing sheet leaves a strip that draws nothing: every pixel is the key.
+            gfx_stretch_to_window(0, 0, settings.width, settings.height / 10, ball_strip, 0, 0,
+                                  settings.width, settings.height / 10);
+            int lit = 0;
+            for (int y = 0; y < settings.height / 10; ++y) {
+                for (int x = 0; x < settings.width; ++x) lit += kit_test::pixel(x, y) != 0;
+            }
+            EXPECT_EQ(lit, 0);
+        }
+    }
 }
 
 }  // namespace

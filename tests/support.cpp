@@ -157,3 +157,31 @@ void write_rgba_png(const std::string& file, int w, int h, const std::vector<std
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
 }
+
+namespace {
+
+void append_to_string(png_structp png, png_bytep data, png_size_t count) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), count);
+}
+
+}  // namespace
+
+std::string blank_png(int w, int h) {
+    std::string bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        ADD_FAILURE() << "libpng refused a " << w << " x " << h << " picture";
+        return {};
+    }
+    png_set_write_fn(png, &bytes, append_to_string, nullptr);
+    png_set_IHDR(png, info, w, h, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<std::uint8_t> row((w + 7) / 8, 0);
+    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}

@@ -51,5 +51,9 @@ std::vector<std::string> lines_of(const std::string& text);
 // through libpng, independently of the kit's decoder.
 void write_rgba_png(const std::string& file, int w, int h, const std::vector<std::uint8_t>& rgba);
 
+// The bytes of a w x h PNG of one-bit black pixels, written row by row through
+// libpng: a picture of any size costs only its compressed bytes to make.
+std::string blank_png(int w, int h);
+
 // The source tree's data folder.
 std::string data_dir();

@@ -34,15 +34,17 @@ void png_quiet_warning(png_structp, png_const_charp) {}
 
 // The decoding proper. Everything that outlives a longjmp lives in the caller's
 // objects (rgba, the reader), never in locals changed after setjmp.
-bool decode_png_into(png_structp png, png_infop info, MemoryReader* reader, int* w, int* h,
-                     std::vector<std::uint8_t>* rgba, std::vector<png_bytep>* rows) {
+// The header alone is read before the bounds are checked.
+bool decode_png_into(png_structp png, png_infop info, MemoryReader* reader, png_uint_32 max_width,
+                     png_uint_32 max_height, int* w, int* h, std::vector<std::uint8_t>* rgba,
+                     std::vector<png_bytep>* rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, reader, read_from_memory);
-    png_set_user_limits(png, max_image_side, max_image_side);
+    png_set_user_limits(png, max_width, max_height);
     png_read_info(png, info);
     png_uint_32 width = png_get_image_width(png, info);
     png_uint_32 height = png_get_image_height(png, info);
-    if (width == 0 || height == 0 || width > max_image_side || height > max_image_side) return false;
+    if (width == 0 || height == 0 || width > max_width || height > max_height) return false;
     int type = png_get_color_type(png, info);
     int depth = png_get_bit_depth(png, info);
     // Any colour type and depth becomes 8-bit RGBA.
@@ -71,32 +73,37 @@ bool is_png(const std::string& bytes) {
 
 bool is_bmp(const std::string& bytes) { return bytes.size() >= 26 && bytes[0] == 'B' && bytes[1] == 'M'; }
 
-std::int32_t little_endian(const std::string& bytes, std::size_t at, int size) {
+// An unsigned little-endian field of `size` bytes.
+std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size) {
     std::uint32_t v = 0;
     for (int i = size - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(bytes[at + i]);
-    if (size == 2) return static_cast<std::int16_t>(v);
-    return static_cast<std::int32_t>(v);
+    return v;
 }
 
-// The picture's size from the BMP header, checked before SDL allocates anything.
-bool bmp_size_acceptable(const std::string& bytes) {
-    std::int32_t header = little_endian(bytes, 14, 4);
-    std::int32_t w = 0, h = 0;
+// The picture's size from the BMP header, read as SDL reads it, checked before
+// SDL allocates anything. Sizes are taken wide: a height of -2^31 (the sign
+// marks a top-down picture) has no 32-bit magnitude.
+bool bmp_size_acceptable(const std::string& bytes, int max_width, int max_height) {
+    const std::uint32_t header = little_endian(bytes, 14, 4);
+    std::int64_t w = 0, h = 0;
     if (header == 12) {
+        // The oldest header: unsigned 16-bit sizes.
         w = little_endian(bytes, 18, 2);
         h = little_endian(bytes, 20, 2);
+    } else if (header >= 40) {
+        w = static_cast<std::int32_t>(little_endian(bytes, 18, 4));
+        h = static_cast<std::int32_t>(little_endian(bytes, 22, 4));
     } else {
-        w = little_endian(bytes, 18, 4);
-        h = little_endian(bytes, 22, 4);
+        return false;
     }
     if (h < 0) h = -h;
-    return w > 0 && h > 0 && w <= max_image_side && h <= max_image_side;
+    return w > 0 && h > 0 && w <= max_width && h <= max_height;
 }
 
-SDL_Surface* surface_from_png(const std::string& bytes) {
+SDL_Surface* surface_from_png(const std::string& bytes, int max_width, int max_height) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
-    if (!decode_png(bytes, w, h, rgba)) return nullptr;
+    if (!decode_png(bytes, w, h, rgba, max_width, max_height)) return nullptr;
     SDL_Surface* s = new_surface(w, h);
     for (int y = 0; y < h; ++y) {
         std::uint32_t* out = row(s, y);
@@ -109,8 +116,8 @@ SDL_Surface* surface_from_png(const std::string& bytes) {
     return s;
 }
 
-SDL_Surface* surface_from_bmp(const std::string& bytes) {
-    if (!bmp_size_acceptable(bytes)) return nullptr;
+SDL_Surface* surface_from_bmp(const std::string& bytes, int max_width, int max_height) {
+    if (!bmp_size_acceptable(bytes, max_width, max_height)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);
@@ -156,7 +163,8 @@ bool encode_png_into(png_structp png, png_infop info, std::FILE* file, const SDL
 
 }  // namespace
 
-bool decode_png(const std::string& bytes, int& w, int& h, std::vector<std::uint8_t>& rgba) {
+bool decode_png(const std::string& bytes, int& w, int& h, std::vector<std::uint8_t>& rgba, int max_width,
+                int max_height) {
     if (!is_png(bytes)) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error, png_quiet_warning);
     if (!png) return false;
@@ -167,7 +175,8 @@ bool decode_png(const std::string& bytes, int& w, int& h, std::vector<std::uint8
     }
     MemoryReader reader{&bytes, 0};
     std::vector<png_bytep> rows;
-    bool ok = decode_png_into(png, info, &reader, &w, &h, &rgba, &rows);
+    const auto bound = [](int side) { return static_cast<png_uint_32>(std::clamp(side, 1, max_image_side)); };
+    bool ok = decode_png_into(png, info, &reader, bound(max_width), bound(max_height), &w, &h, &rgba, &rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
 }
@@ -236,15 +245,24 @@ void gfx_delete_image(KitImage* image) {
 }
 
 void gfx_load_image(KitImage* image, const std::string& path) {
+    gfx_load_image(image, path, kit::max_image_side, kit::max_image_side);
+}
+
+void gfx_load_image(KitImage* image, const std::string& path, int max_width, int max_height) {
     if (!image) return;
-    // The largest accepted picture, 8192 x 8192 at 4 bytes, plus headers.
-    auto bytes = read_whole_file(path, (std::size_t{kit::max_image_side} * kit::max_image_side * 4) + (1u << 20));
-    if (!bytes) return;
+    max_width = std::clamp(max_width, 1, kit::max_image_side);
+    max_height = std::clamp(max_height, 1, kit::max_image_side);
+    // No picture within the bounds needs more than 4 bytes a pixel plus its
+    // headers; a longer file is refused unread.
+    const std::size_t limit = std::size_t{static_cast<unsigned>(max_width)} * static_cast<unsigned>(max_height) * 4 +
+                              (1u << 20);
+    auto bytes = read_whole_file(path, limit + 1);
+    if (!bytes || bytes->size() > limit) return;
     SDL_Surface* loaded = nullptr;
     if (kit::is_png(*bytes)) {
-        loaded = kit::surface_from_png(*bytes);
+        loaded = kit::surface_from_png(*bytes, max_width, max_height);
     } else if (kit::is_bmp(*bytes)) {
-        loaded = kit::surface_from_bmp(*bytes);
+        loaded = kit::surface_from_bmp(*bytes, max_width, max_height);
     }
     if (!loaded) return;
     if (image->surface) SDL_FreeSurface(image->surface);

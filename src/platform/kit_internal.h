@@ -89,10 +89,13 @@ std::string gbk_to_utf8(const std::string& text);
 void forget_text_cache();
 
 // Images.
-// Decodes PNG bytes into RGBA rows (4 bytes a pixel); false for anything broken.
-bool decode_png(const std::string& bytes, int& w, int& h, std::vector<std::uint8_t>& rgba);
-bool encode_png(const std::string& host_file, const SDL_Surface* surface);
-
+// The largest picture side the kit decodes for a caller that names no bound.
 constexpr int max_image_side = 8192;
+
+// Decodes PNG bytes into RGBA rows (4 bytes a pixel); false for anything broken
+// and for a picture whose header gives a side beyond the bounds.
+bool decode_png(const std::string& bytes, int& w, int& h, std::vector<std::uint8_t>& rgba,
+                int max_width = max_image_side, int max_height = max_image_side);
+bool encode_png(const std::string& host_file, const SDL_Surface* surface);
 
 }  // namespace kit

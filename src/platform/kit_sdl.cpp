@@ -123,12 +123,16 @@ void apply_window_size(int w, int h) {
     ++s.draw_count;
 }
 
+// Window icons are drawn at most a few hundred pixels wide; the game's own is
+// 256 x 256. A larger picture is refused from its header.
+constexpr int icon_max_side = 1024;
+
 void set_icon() {
     auto bytes = read_whole_file("image\\icon.png", 16u << 20);
     if (!bytes) return;
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
-    if (!decode_png(*bytes, w, h, rgba)) return;
+    if (!decode_png(*bytes, w, h, rgba, icon_max_side, icon_max_side)) return;
     SDL_Surface* icon =
         SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;

@@ -71,6 +71,19 @@ void reopen_window() {
     set_font_size(settings.text_font_size);
 }
 
+namespace {
+
+// Bounds of each picture by its role, checked from the file's header before
+// anything is decoded; a picture beyond them is treated as missing. Only the
+// top-left 400 x 400 of a background and 400 x 40 of the ball sheet are ever
+// drawn, so these leave about five times that room for hand-made pictures while
+// one decode stays within about 16 MB.
+constexpr int background_max_side = 2048;
+constexpr int ball_sheet_max_width = 2048;
+constexpr int ball_sheet_max_height = 256;
+
+}  // namespace
+
 void load_images() {
     for (KitImage** image : {&menu_image, &option_image, &play_image, &ball_sheet, &ball_strip}) {
         if (*image) gfx_delete_image(*image);
@@ -79,13 +92,14 @@ void load_images() {
     const struct {
         KitImage** image;
         const char* file;
-    } files[] = {{&menu_image, "image\\menu.bmp"},
-                 {&option_image, "image\\option.bmp"},
-                 {&play_image, "image\\play.bmp"},
-                 {&ball_sheet, "image\\ball.png"}};
+        int max_width, max_height;
+    } files[] = {{&menu_image, "image\\menu.bmp", background_max_side, background_max_side},
+                 {&option_image, "image\\option.bmp", background_max_side, background_max_side},
+                 {&play_image, "image\\play.bmp", background_max_side, background_max_side},
+                 {&ball_sheet, "image\\ball.png", ball_sheet_max_width, ball_sheet_max_height}};
     for (const auto& f : files) {
         *f.image = gfx_new_image();
-        gfx_load_image(*f.image, f.file);
+        gfx_load_image(*f.image, f.file, f.max_width, f.max_height);
     }
     ball_strip = gfx_new_image(settings.width, settings.height / 10);
     gfx_stretch_image(ball_strip, 0, 0, settings.width, settings.height / 10, ball_sheet, 0, 0,

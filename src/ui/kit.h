@@ -79,6 +79,9 @@ void gfx_delete_image(KitImage* image);
 // Loads a BMP or PNG (design path, backslashes allowed) and resizes the image
 // to it; zero-alpha PNG pixels become 0. A failed load leaves the image as it was.
 void gfx_load_image(KitImage* image, const std::string& path);
+// The same for a picture of a known role: one wider than max_width or higher
+// than max_height, as its header says, is refused before anything is decoded.
+void gfx_load_image(KitImage* image, const std::string& path, int max_width, int max_height);
 int gfx_image_width(const KitImage* image);
 int gfx_image_height(const KitImage* image);
 // Nearest-pixel scaled copies, replacing what was there.
