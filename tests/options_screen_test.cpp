@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -215,6 +216,28 @@ TEST_F(OptionsScreen, MergeCountNineFromTheFileIsClampedByTheFirstKey) {
     run_keys({key_down, key_escape});
     EXPECT_EQ(settings.merge_count, 5);
     EXPECT_EQ(lines_of(dir.read("glomix.ini")).at(2), "5");
+}
+
+// Stored values far out of bounds step wide: one step from the int's own ends
+// lands on the clamp's bound instead of overflowing. The wheel over a row
+// selects and steps it in one message, before any clamp has run.
+TEST_F(OptionsScreen, AStepFromAnExtremeStoredValueLandsOnTheBound) {
+    struct Case {
+        int row, stored, notches, after;  // notches < 0 (towards the player) raise
+    } cases[] = {
+        {1, INT_MAX, -1, 5}, {1, INT_MIN, 1, 2}, {6, INT_MAX, -1, 20}, {6, INT_MIN, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + " from " + std::to_string(c.stored));
+        SetUp();
+        int& field = c.row == 1 ? settings.merge_count : settings.speed;
+        field = c.stored;
+        const int y = py(0.35 + 0.1 * (c.row - 1));
+        script_when_idle({[&] { kit_test::wheel(200, y, c.notches); },
+                          [] { kit_test::press_key(key_escape); }});
+        options_screen();
+        EXPECT_EQ(field, c.after);
+    }
 }
 
 TEST_F(OptionsScreen, WidthAtItsMaximumStaysWithoutRecreatingTheWindow) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <set>
 #include <string>
@@ -441,7 +442,8 @@ struct PauseLengthCase {
 // The pause is one frame at speed div 2 frames per second; at speed 1 that
 // rate is 0, and the pause is the longest of the others, 2 s, instead.
 TEST_F(GameEnd, GameOverPausesOneFrameAtHalfTheSpeed) {
-    const PauseLengthCase cases[] = {{1, 2000}, {2, 1000}, {3, 1000}, {4, 500}, {20, 100}};
+    const PauseLengthCase cases[] = {{1, 2000}, {2, 1000},       {3, 1000},      {4, 500},
+                                     {20, 100}, {INT_MAX, 0},    {0, 2000},      {INT_MIN, 2000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
         SetUp();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -163,6 +164,27 @@ TEST_F(SettleMerge, PacesEachRowAndEachMerge) {
         for (double rate : c.frame_rates) expected_ms += 1000 / rate;
         EXPECT_EQ(kit_test::frames_shown(), static_cast<std::int64_t>(c.frame_rates.size()));
         EXPECT_NEAR(static_cast<double>(kit_test::now_ms() - start), expected_ms, 1.5);
+    }
+}
+
+// A stored speed is used as read until a settings screen clamps it: at any
+// value, a drop with a fall and a merge still plays out (the sanitizer build
+// stops on an overflow in the pacing arithmetic).
+TEST_F(SettleMerge, AnyStoredSpeedFinishesTheTurn) {
+    for (int speed : {INT_MAX, INT_MAX / 15 + 1, INT_MAX - 240, 0, -1, -20, INT_MIN}) {
+        SCOPED_TRACE(speed);
+        board = Board{};
+        board.max_level = 2;
+        game_fixture::put_ladder();
+        settings.speed = speed;
+        put_rows(2, full_picture({"1......", ".......", "11....."}));
+        kit_test::reset();
+
+        settle_and_merge();
+
+        EXPECT_EQ(get_rows(2, 9), full_picture({"2......"}));
+        EXPECT_EQ(kit_test::frames_shown(), 5) << "two gravity passes, two merge pauses, one more pass";
+        EXPECT_EQ(settings.speed, speed);
     }
 }
 

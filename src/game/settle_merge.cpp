@@ -111,7 +111,7 @@ void wipe_empty_cells() {
 
 // After the scan: pause, wipe, pause, then the ladder and the new balls.
 void show_merges() {
-    gfx_pace_frame(settings.speed + cascade_bonus);
+    gfx_pace_frame(settings.speed + cascade_bonus);  // a double sum: no overflow
     play_sound("sound\\clear.mp3", "");
     wipe_empty_cells();
     gfx_pace_frame(settings.speed);
@@ -146,7 +146,9 @@ void settle() {
             }
         }
         draw_separator();
-        gfx_pace_frame(settings.speed * 15);
+        // In double: a stored speed is used as read until a settings screen
+        // clamps it, and any int times 15 must not overflow.
+        gfx_pace_frame(settings.speed * 15.0);
     }
     if (fell) play_sound("sound\\down.mp3", "");
 }

@@ -2,6 +2,8 @@
 // clamped at once, and saved when the player leaves.
 #include "settings/options_screen.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "audio/sound.h"
@@ -124,16 +126,28 @@ void options_screen() {
     load_images();
 }
 
+namespace {
+
+// Steps a stored whole number. A value read from the file may lie anywhere
+// until the clamp that follows every step, so the sum is taken wide and kept
+// within int: a step from the int's own end then clamps to the bound.
+void step(int& field, int amount) {
+    const long long sum = static_cast<long long>(field) + amount;
+    field = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
 void adjust_setting(int row, int direction) {
     if (direction != -1 && direction != 1) return;
     switch (row) {
-        case 1: settings.merge_count += direction; break;
-        case 2: settings.width += 50 * direction; break;
-        case 3: settings.height += 50 * direction; break;
+        case 1: step(settings.merge_count, direction); break;
+        case 2: step(settings.width, 50 * direction); break;
+        case 3: step(settings.height, 50 * direction); break;
         // Adding the double 0.1 keeps the sums inexact, as the display shows.
         case 4: settings.music_volume += direction * 0.1; break;
         case 5: settings.sound_volume += direction * 0.1; break;
-        case 6: settings.speed += direction; break;
+        case 6: step(settings.speed, direction); break;
         default: break;
     }
 }
