@@ -259,6 +259,34 @@ TEST_F(DrawLayerTest, SpritesLeaveBlackOut) {
     gfx_delete_image(back);
 }
 
+// Cutting a text to a width keeps whole characters: ASCII, two-byte GBK
+// characters, and stray bytes (a lead byte without a trail, 0x80, 0xFF).
+TEST_F(DrawLayerTest, TextCutToWidthKeepsWholeGbkCharacters) {
+    set_font_size(settings.small_font_size);
+    const std::vector<std::string> characters = {"a", "\xD6\xD0", "W", "\xCE\xC4", "\xD7\xD6", "\x81", " ",
+                                                 "\xFF", "\x80", "m", "\xB0\xA1", "\x81"};
+    std::string text;
+    std::vector<std::size_t> ends = {0};
+    for (const auto& c : characters) {
+        text += c;
+        ends.push_back(text.size());
+    }
+    const int full = gfx_text_width(text);
+    ASSERT_GT(full, 0);
+    for (int max = -1; max <= full + 2; ++max) {
+        SCOPED_TRACE(max);
+        const std::string cut = text_cut_to_width(text, max);
+        ASSERT_EQ(text.compare(0, cut.size(), cut), 0) << "a start of the text";
+        const auto end = std::find(ends.begin(), ends.end(), cut.size());
+        ASSERT_NE(end, ends.end()) << "ends between two characters";
+        EXPECT_LE(gfx_text_width(cut), std::max(max, 0));
+        if (cut.size() < text.size()) {
+            EXPECT_GT(gfx_text_width(text.substr(0, *(end + 1))), max) << "one character more would fit";
+        }
+    }
+    EXPECT_EQ(text_cut_to_width(text, full), text);
+}
+
 // A w x h BMP of one colour, run-length coded with 8 bits a pixel: runs of 255
 // pixels, so even 8192 x 8192 takes about half a megabyte.
 std::string rle_bmp(int w, int h) {

@@ -222,4 +222,52 @@ TEST(HighScoreScreen, FrameShowsTitleAndRowsInTheirColours) {
     EXPECT_EQ(count_pixels(green, 80, row0 - 6, 140, row0 + 6), 0);
 }
 
+std::vector<int> frame_pixels() {
+    std::vector<int> pixels;
+    for (int y = 0; y < settings.height; ++y) {
+        for (int x = 0; x < settings.width; ++x) pixels.push_back(kit_test::pixel(x, y));
+    }
+    return pixels;
+}
+
+// A name wider than its column is drawn cut to it: compared with the same row
+// under an empty name, nothing changes left of a quarter of the width (rank and
+// merge count) or right of three quarters (score). The stored name stays whole.
+TEST(HighScoreScreen, ALongNameStaysInItsColumn) {
+    std::string chinese;
+    std::string mixed = "W";
+    for (int i = 0; i < 12; ++i) chinese += "\xD6\xD0";  // 12 x the GBK character for "middle"
+    for (int i = 0; i < 8; ++i) mixed += "\xCE\xC4W";
+    const std::string names[] = {std::string(24, 'W'), chinese, mixed};
+    for (int size : {150, 400, 1200}) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::to_string(size) + " wide, name of " + std::to_string(name.size()) + " bytes");
+            reset_globals();
+            TempDir dir;
+            open_test_window(size, size);
+            high_scores.count = 1;
+            high_scores.entries[1] = {"", 0, 5, 3};
+            play({key(key_escape)});
+            high_score_screen();
+            const std::vector<int> unnamed = frame_pixels();
+            high_scores.entries[1].name = name;
+            play({key(key_escape)});
+            high_score_screen();
+            const std::vector<int> named = frame_pixels();
+
+            int outside = 0;
+            int inside = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const bool changed = named[y * size + x] != unnamed[y * size + x];
+                    (4 * x < size || 4 * x >= 3 * size ? outside : inside) += changed;
+                }
+            }
+            EXPECT_EQ(outside, 0) << "pixels of the name in the neighbouring columns";
+            EXPECT_GT(inside, 0) << "the name is drawn";
+            EXPECT_EQ(high_scores.entries[1].name, name);
+        }
+    }
+}
+
 }  // namespace

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int visible_rows = 9;
 
+// The name's column, centred like the name on 0.5: clear of a two-digit merge
+// count on its left and of a score of up to seven digits on its right.
+constexpr double name_column_left = 0.28;
+constexpr double name_column_right = 0.72;
+
 // One call's state: table positions of the top and bottom visible rows. Every
 // move shifts both, so the number of rows shown never changes within a call.
 struct HighScoreView {
@@ -48,7 +53,8 @@ void draw_row(int position, int row) {
     const int colour = high_score_row_color(entry.stage);
     draw_number(position, 0.05, y, colour);
     draw_number(entry.merge_count, 0.15, y, colour);
-    draw_text(entry.name, 0.5, y, colour);
+    // A long name is shown cut to its column; the table keeps it whole.
+    draw_text(text_cut_to_width(entry.name, px(name_column_right) - px(name_column_left)), 0.5, y, colour);
     draw_number(entry.score, 0.85, y, colour);
 }
 

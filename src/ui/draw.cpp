@@ -1,5 +1,8 @@
 #include "ui/draw.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "records/ui_text.h"
 #include "settings/settings.h"
 
@@ -40,6 +43,42 @@ void draw_number(int value, double x, double y, int colour) {
 void draw_number_box(int value, double x1, double y1, double x2, double y2, int colour,
                      int fill) {
     draw_text_box(std::to_string(value), x1, y1, x2, y2, colour, fill);
+}
+
+namespace {
+
+// Byte length of the GBK character that starts at `at`: two for a lead byte
+// with a trail byte after it, else one (ASCII and stray bytes).
+std::size_t gbk_character_length(const std::string& text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x81 || lead > 0xFE || at + 1 >= text.size()) return 1;
+    const auto trail = static_cast<unsigned char>(text[at + 1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
+}  // namespace
+
+std::string text_cut_to_width(const std::string& text, int max_width) {
+    if (gfx_text_width(text) <= max_width) return text;
+    // Where each whole character ends. A visible character is at least a pixel
+    // wide, so no more than max_width + 1 of them are worth measuring.
+    std::vector<std::size_t> ends;
+    for (std::size_t at = 0; at < text.size() && ends.size() <= static_cast<std::size_t>(std::max(max_width, 0));) {
+        at += gbk_character_length(text, at);
+        ends.push_back(at);
+    }
+    // The longest start that fits, found by halving (widths grow with length).
+    std::size_t fits = 0;  // characters known to fit
+    std::size_t too_many = ends.size() + 1;
+    while (too_many - fits > 1) {
+        const std::size_t mid = (fits + too_many) / 2;
+        if (gfx_text_width(text.substr(0, ends[mid - 1])) <= max_width) {
+            fits = mid;
+        } else {
+            too_many = mid;
+        }
+    }
+    return fits == 0 ? std::string{} : text.substr(0, ends[fits - 1]);
 }
 
 void draw_image(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh) {

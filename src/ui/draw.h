@@ -28,6 +28,9 @@ void draw_text_box(const std::string& text, double x1, double y1, double x2, dou
 void draw_number(int value, double x, double y, int colour);
 void draw_number_box(int value, double x1, double y1, double x2, double y2, int colour,
                      int fill);
+// The longest start of a GBK text, in whole characters (a two-byte character
+// is never split), whose width in the current font is at most max_width pixels.
+std::string text_cut_to_width(const std::string& text, int max_width);
 void draw_image(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh);
 void draw_sprite(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh);
 void draw_line(double x1, double y1, double x2, double y2, int colour);
