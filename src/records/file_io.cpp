@@ -88,6 +88,8 @@ struct Keep {
     gid_t group = 0;
 };
 
+// The umask can only be read by setting it; it is put back at once, and the
+// game's other threads (sound, window events) create no files.
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -59,14 +59,17 @@ std::size_t gbk_character_length(const std::string& text, std::size_t at) {
 }  // namespace
 
 std::string text_cut_to_width(const std::string& text, int max_width) {
-    if (gfx_text_width(text) <= max_width) return text;
     // Where each whole character ends. A visible character is at least a pixel
-    // wide, so no more than max_width + 1 of them are worth measuring.
+    // wide, so no more than max_width + 1 of them are worth measuring (a text of
+    // any length costs no more than that).
+    const std::size_t most = static_cast<std::size_t>(std::max(max_width, 0)) + 1;
     std::vector<std::size_t> ends;
-    for (std::size_t at = 0; at < text.size() && ends.size() <= static_cast<std::size_t>(std::max(max_width, 0));) {
+    for (std::size_t at = 0; at < text.size() && ends.size() < most;) {
         at += gbk_character_length(text, at);
         ends.push_back(at);
     }
+    if (ends.empty()) return text;
+    if (ends.back() == text.size() && gfx_text_width(text) <= max_width) return text;
     // The longest start that fits, found by halving (widths grow with length).
     std::size_t fits = 0;  // characters known to fit
     std::size_t too_many = ends.size() + 1;
