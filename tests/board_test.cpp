@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/settle_merge.h"
@@ -11,7 +11,7 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "ui/kit_test.h"
+#include "platform/kit_test.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "audio/sound.h"
 #include "settings/clamps.h"
 #include "settings/settings.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "support.h"
-#include "ui/kit.h"
-#include "ui/kit_test.h"
+#include "platform/kit.h"
+#include "platform/kit_test.h"
 
 namespace fs = std::filesystem;
 

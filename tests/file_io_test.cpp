@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "records/file_io.h"
+#include "platform/file_io.h"
 #include "records/high_scores.h"
 #include "settings/settings.h"
 #include "support.h"

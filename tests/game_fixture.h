@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "game/board.h"
 #include "support.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "game/board.h"
 #include "records/high_score_screen.h"
 #include "records/high_scores.h"
@@ -12,7 +12,7 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "ui/kit_test.h"
+#include "platform/kit_test.h"
 
 namespace {
 
@@ -150,7 +150,7 @@ TEST(HighScoreScreen, OpeningSortsTheTableButLeavesTheFile) {
     TempDir dir;
     for (auto [name, score] : {std::pair{"low", 3}, {"high", 10}, {"mid", 7}, {"high too", 10}}) {
         board.score = score;
-        add_high_score(name);
+        add_high_score(name, board.score, board.stage);
     }
     save_high_scores();
     const std::string saved = dir.read("highscore.db");

@@ -231,7 +231,7 @@ TEST(HighScoreTable, AddingStoresTheGameLast) {
         board.score = c.score;
         board.stage = 7;
         settings.merge_count = 4;
-        add_high_score("alice");
+        add_high_score("alice", board.score, board.stage);
         ASSERT_EQ(high_scores.count, 3);
         EXPECT_TRUE(same_entry(high_scores.entries[3], {"alice", c.stored, 7, 4}))
             << describe(high_scores.entries[3]);
@@ -252,7 +252,7 @@ protected:
     }
     void add(double score) {
         board.score = score;
-        add_high_score("newcomer");
+        add_high_score("newcomer", board.score, board.stage);
     }
 };
 
@@ -301,7 +301,7 @@ TEST(HighScoreTable, SortingIsDescendingAndKeepsEqualScoresInOrderOfAdding) {
         {"a", 5}, {"b", 9}, {"c", 5}, {"d", 9}, {"e", 1}, {"f", 5}};
     for (const auto& [name, score] : added) {
         board.score = score;
-        add_high_score(name);
+        add_high_score(name, board.score, board.stage);
     }
     auto order = [] {
         std::string names;
@@ -313,9 +313,9 @@ TEST(HighScoreTable, SortingIsDescendingAndKeepsEqualScoresInOrderOfAdding) {
         EXPECT_EQ(order(), "bdacfe") << "after sort " << pass + 1;
     }
     board.score = 5;
-    add_high_score("g");
+    add_high_score("g", board.score, board.stage);
     board.score = 9;
-    add_high_score("h");
+    add_high_score("h", board.score, board.stage);
     sort_high_scores();
     sort_high_scores();
     EXPECT_EQ(order(), "bdhacfge");

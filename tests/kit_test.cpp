@@ -12,8 +12,8 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "ui/kit.h"
-#include "ui/kit_test.h"
+#include "platform/kit.h"
+#include "platform/kit_test.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "support.h"
-#include "ui/kit.h"
-#include "ui/kit_test.h"
+#include "platform/kit.h"
+#include "platform/kit_test.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "audio/sound.h"
 #include "support.h"
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/name_code.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "ui/kit.h"
-#include "ui/kit_test.h"
+#include "platform/kit.h"
+#include "platform/kit_test.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "game/board.h"
+#include "game/play_screen.h"
 #include "settings/pause_screen.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "ui/kit_test.h"
+#include "platform/kit_test.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ TEST_F(PauseScreen, WidthStepRepaintsTheBoardAtTheNewSizeOnLeaving) {
                               width_at_next_frame = kit_test::window_width();
                               kit_test::press_key(key_escape);
                           }});
-        EXPECT_FALSE(pause_screen());
+        EXPECT_FALSE(pause_game());
         return kit_test::pixel(450 * 6 / 10 + 22, 400 * 6 / 10 + 20);  // centre of cell (7, 7)
     };
     int empty = ball_pixel_after_pause(0);

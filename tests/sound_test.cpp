@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "audio/sound.h"
 #include "settings/settings.h"
 #include "support.h"

@@ -11,17 +11,17 @@
 #include <sstream>
 
 #include "app/start_up.h"
-#include "audio/media.h"
+#include "platform/media.h"
 #include "audio/sound.h"
 #include "game/board.h"
 #include "game/name_code.h"
 #include "game/play_screen.h"
-#include "records/file_io.h"
+#include "platform/file_io.h"
 #include "records/high_scores.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
-#include "ui/kit_test.h"
+#include "platform/kit_test.h"
 
 namespace fs = std::filesystem;
 

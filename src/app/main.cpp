@@ -1,7 +1,7 @@
 // Glomix: start up, run the main menu until the player leaves, hide the window.
 #include "app/main_menu.h"
 #include "app/start_up.h"
-#include "ui/kit.h"
+#include "platform/kit.h"
 
 int main(int, char**) {
     start_up();

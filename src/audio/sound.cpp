@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "settings/settings.h"
 
 char media_command[256];

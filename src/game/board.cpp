@@ -4,13 +4,9 @@
 
 #include "settings/settings.h"
 #include "ui/draw.h"
-#include "ui/kit.h"
+#include "platform/kit.h"
 
 Board board;
-
-const std::array<int, 12> level_colors = {0x000000, 0xFCFCFC, 0x54FC54, 0xFCFC54,
-                                          0xA8A800, 0xFC5454, 0xFC54FC, 0xA800A8,
-                                          0x5454FC, 0x00A8A8, 0xA8A8A8, 0xFCFCFC};
 
 namespace {
 

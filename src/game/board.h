@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "ui/level_colors.h"  // the colours the board draws its levels in
+
 struct Board {
     int cells[12][12] = {};          // cells[x][y]; 0 empty, 1..10 a ball's level
     int max_level = 1;
@@ -14,7 +16,6 @@ struct Board {
 };
 
 extern Board board;
-extern const std::array<int, 12> level_colors;
 
 void draw_cell(int level, int x, int y);
 void erase_cell(int x, int y);

@@ -3,7 +3,7 @@
 #include "game/falling_pair.h"
 
 #include "game/board.h"
-#include "ui/kit.h"
+#include "platform/kit.h"
 
 namespace {
 

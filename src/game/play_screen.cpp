@@ -47,7 +47,7 @@ void act_on_key(PlayState& play) {
         case key_right: move_pair_right(); break;
         case key_up: rotate_pair(); break;
         case key_down: play.dropped = true; break;
-        case key_escape: play.game_over = pause_screen(); break;
+        case key_escape: play.game_over = pause_game(); break;
         default: break;
     }
     check_name_code();
@@ -79,7 +79,7 @@ void act_on_mouse(PlayState& play) {
             if (pressed(button_left)) play.dropped = true;
             if (pressed(button_right)) rotate_pair();
         } else {
-            play.game_over = pause_screen();
+            play.game_over = pause_game();
         }
     }
     for (int k = 4; k <= 10; ++k) {
@@ -178,13 +178,19 @@ bool enter_name() {
 
 void record_score() {
     settings.player_name = entered_name;
-    add_high_score(entered_name);
+    add_high_score(entered_name, board.score, board.stage);
     save_high_scores();
     save_settings();
     high_score_screen();
 }
 
 }  // namespace
+
+bool pause_game() {
+    const bool return_to_menu = pause_screen();
+    redraw_board();  // the window may have changed size: the whole board at the current size
+    return return_to_menu;
+}
 
 void play_turn_music() {
     if (board.max_level <= 8) {

@@ -8,7 +8,7 @@
 #include "game/falling_pair.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
-#include "ui/kit.h"
+#include "platform/kit.h"
 
 namespace {
 

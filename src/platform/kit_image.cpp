@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "platform/kit_internal.h"
-#include "records/file_io.h"
-#include "ui/kit.h"
+#include "platform/file_io.h"
+#include "platform/kit.h"
 
 namespace kit {
 

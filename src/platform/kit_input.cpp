@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "platform/kit_internal.h"
-#include "ui/kit.h"
-#include "ui/kit_test.h"
+#include "platform/kit.h"
+#include "platform/kit_test.h"
 
 namespace kit {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/kit.h"
+#include "platform/kit.h"
 
 // An off-screen image: one 32-bit surface whose pixels hold 0xRRGGBB (top byte 0).
 struct KitImage {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/kit_internal.h"
-#include "ui/kit.h"
-#include "ui/kit_test.h"
+#include "platform/kit.h"
+#include "platform/kit_test.h"
 
 namespace kit {
 

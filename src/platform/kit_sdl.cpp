@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "platform/kit_internal.h"
-#include "records/file_io.h"
-#include "ui/kit.h"
-#include "ui/kit_test.h"
+#include "platform/file_io.h"
+#include "platform/kit.h"
+#include "platform/kit_test.h"
 
 namespace kit {
 

@@ -10,7 +10,7 @@
 // Failures are silent by design: a command that is malformed, names an unknown
 // alias or a file that cannot be decoded does nothing, and when the audio
 // device cannot be opened every command is a no-op.
-#include "audio/media.h"
+#include "platform/media.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -24,7 +24,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "records/file_io.h"
+#include "platform/file_io.h"
 
 namespace {
 

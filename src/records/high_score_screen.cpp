@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "audio/sound.h"
-#include "game/board.h"
 #include "records/high_scores.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/level_colors.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 #include <sstream>
 #include <utility>
 
-#include "game/board.h"
-#include "records/file_io.h"
+#include "platform/file_io.h"
 #include "settings/settings.h"
 
 HighScoreTable high_scores;
@@ -47,7 +46,7 @@ void clear_table() {
     for (auto& entry : high_scores.entries) entry = HighScoreEntry{};
 }
 
-// The board's score truncated toward zero; values beyond an int are held at its
+// A game's score truncated toward zero; values beyond an int are held at its
 // ends rather than overflowing, and a score that is not a number counts as 0.
 int truncated_score(double score) {
     if (std::isnan(score)) return 0;
@@ -121,9 +120,8 @@ void save_high_scores() {
     write_file_atomically(settings.highscore_file, format_high_scores());
 }
 
-void add_high_score(std::string name) {
-    HighScoreEntry entry{std::move(name), truncated_score(board.score), board.stage,
-                         settings.merge_count};
+void add_high_score(std::string name, double score, int stage) {
+    HighScoreEntry entry{std::move(name), truncated_score(score), stage, settings.merge_count};
     if (high_scores.count < high_score_capacity) {
         high_scores.count += 1;
         high_scores.entries[high_scores.count] = std::move(entry);

@@ -22,7 +22,9 @@ extern HighScoreTable high_scores;
 void load_high_scores();
 void read_high_scores();
 void save_high_scores();
-void add_high_score(std::string name);
+// Records a finished game: the name, the integer part of its score, its stage
+// and the merge count it was played with.
+void add_high_score(std::string name, double score, int stage);
 void sort_high_scores();
 
 // The file's text for the table as it stands: count, then four lines per entry,

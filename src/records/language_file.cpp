@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "records/file_io.h"
+#include "platform/file_io.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 

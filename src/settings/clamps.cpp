@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "audio/media.h"
+#include "platform/media.h"
 #include "audio/sound.h"
 #include "settings/settings.h"
 

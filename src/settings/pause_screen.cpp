@@ -5,7 +5,6 @@
 #include <string>
 
 #include "audio/sound.h"
-#include "game/board.h"
 #include "records/ui_text.h"
 #include "settings/clamps.h"
 #include "settings/options_screen.h"
@@ -136,7 +135,6 @@ bool pause_screen() {
         if (settings.width != old_width || settings.height != old_height) reopen_window();
     }
     save_settings();
-    redraw_board();  // the caller finds the whole board at the current size
     return screen.return_to_menu;
 }
 

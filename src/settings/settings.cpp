@@ -4,7 +4,7 @@
 #include <locale>
 #include <sstream>
 
-#include "records/file_io.h"
+#include "platform/file_io.h"
 
 Settings settings;
 

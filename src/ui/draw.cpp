@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "records/ui_text.h"
-#include "settings/settings.h"
+namespace {
+
+LayerSource source{};
+
+int W() { return *source.width; }
+int H() { return *source.height; }
+
+}  // namespace
+
+void bind_draw_layer(const LayerSource& bound) { source = bound; }
 
 int last_key = 0;
 MouseMessage last_mouse;
@@ -15,15 +23,15 @@ KitImage* play_image = nullptr;
 KitImage* ball_sheet = nullptr;
 KitImage* ball_strip = nullptr;
 
-int px(double x) { return static_cast<int>(settings.width * x); }
-int py(double y) { return static_cast<int>(settings.height * y); }
+int px(double x) { return static_cast<int>(W() * x); }
+int py(double y) { return static_cast<int>(H() * y); }
 
 void draw_text(const std::string& text, double x, double y, int colour) {
     gfx_set_color(colour);
     int w = gfx_text_width(text);
     int h = gfx_text_height(text);
-    int left = static_cast<int>(settings.width * x - w / 2);
-    int top = static_cast<int>(settings.height * y - h / 2);
+    int left = static_cast<int>(W() * x - w / 2);
+    int top = static_cast<int>(H() * y - h / 2);
     gfx_text_out(left, top, text);
 }
 
@@ -85,8 +93,8 @@ std::string text_cut_to_width(const std::string& text, int max_width) {
 }
 
 void draw_image(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh) {
-    gfx_stretch_to_window(px(x), py(y), sw * settings.width / settings.base_width,
-                          sh * settings.height / settings.base_height, image, sx, sy, sw, sh);
+    gfx_stretch_to_window(px(x), py(y), sw * W() / *source.base_width,
+                          sh * H() / *source.base_height, image, sx, sy, sw, sh);
 }
 
 void draw_sprite(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh) {
@@ -101,16 +109,16 @@ void draw_line(double x1, double y1, double x2, double y2, int colour) {
 void set_title(const std::string& text) { gfx_set_caption(text); }
 
 void set_font_size(int size) {
-    int height = ui_text.font_face == "Arial" ? size * settings.height / 400
-                                              : size * settings.height / 500;
-    gfx_set_font(height, 0, ui_text.font_face);
+    int height = *source.font_face == "Arial" ? size * H() / 400
+                                              : size * H() / 500;
+    gfx_set_font(height, 0, *source.font_face);
 }
 
 void reopen_window() {
     gfx_hide_window();
-    gfx_open_window(settings.width, settings.height);
-    set_title(ui_text.window_caption);
-    set_font_size(settings.text_font_size);
+    gfx_open_window(W(), H());
+    set_title(*source.window_caption);
+    set_font_size(*source.text_font_size);
 }
 
 namespace {
@@ -143,8 +151,8 @@ void load_images() {
         *f.image = gfx_new_image();
         gfx_load_image(*f.image, f.file, f.max_width, f.max_height);
     }
-    ball_strip = gfx_new_image(settings.width, settings.height / 10);
-    gfx_stretch_image(ball_strip, 0, 0, settings.width, settings.height / 10, ball_sheet, 0, 0,
+    ball_strip = gfx_new_image(W(), H() / 10);
+    gfx_stretch_image(ball_strip, 0, 0, W(), H() / 10, ball_sheet, 0, 0,
                       400, 40);
 }
 
@@ -160,27 +168,27 @@ void draw_frame_rate() {
         std::int64_t draws = -1;
     } standing;
     const int figure = static_cast<int>(gfx_frame_rate());
-    const bool unchanged = figure == standing.figure && settings.width == standing.width &&
-                           settings.height == standing.height &&
+    const bool unchanged = figure == standing.figure && W() == standing.width &&
+                           H() == standing.height &&
                            gfx_draw_count() == standing.draws;
     if (!unchanged) {
-        set_font_size(settings.small_font_size / 2);
+        set_font_size(*source.small_font_size / 2);
         draw_number_box(figure, 0.9, 0.0, 1.0, 0.05, 0xFCFCFC, 0);
-        standing = {figure, settings.width, settings.height, gfx_draw_count()};
+        standing = {figure, W(), H(), gfx_draw_count()};
     }
-    set_font_size(settings.text_font_size);
+    set_font_size(*source.text_font_size);
 }
 
 void wait_input() {
     while (!gfx_key_pending() && !gfx_mouse_pending()) {
-        gfx_pace_frame(settings.frame_rate);
+        gfx_pace_frame(*source.frame_rate);
         draw_frame_rate();
     }
 }
 
 bool mouse_in(double x1, double y1, double x2, double y2) {
-    double x = static_cast<double>(last_mouse.x) / settings.width;
-    double y = static_cast<double>(last_mouse.y) / settings.height;
+    double x = static_cast<double>(last_mouse.x) / W();
+    double y = static_cast<double>(last_mouse.y) / H();
     return x1 < x && x < x2 && y1 < y && y < y2;
 }
 
