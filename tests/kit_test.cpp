@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -329,6 +331,38 @@ TEST_F(KitTest, KeysTranslateToDesignCodes) {
     EXPECT_EQ(gfx_key_pending(), 0) << "Shift alone delivers nothing";
 }
 
+// A key that types nothing never delivers a code in 32..126, where it would
+// read as a typed character (the name entry would store it): it gives a
+// navigation or function code above 255, a code of its own above 126, or nothing.
+TEST_F(KitTest, KeysThatTypeNothingGiveNoCharacterCode) {
+    struct Case {
+        const char* key;  // SDL's name of the key
+        bool num_lock;
+        std::vector<int> delivered;
+    } cases[] = {
+        {"Left GUI", true, {}},     {"Right GUI", true, {}},   {"Application", true, {}},
+        {"Sleep", true, {}},        {"Left Shift", true, {}},  {"Right Ctrl", true, {}},
+        {"Left Alt", true, {}},     {"CapsLock", true, {}},    {"Pause", true, {}},
+        {"Numlock", true, {0x90}},  {"ScrollLock", true, {0x91}}, {"F17", true, {0x80}},
+        {"F24", true, {0x87}},      {"VolumeUp", true, {0xAF}}, {"F16", true, {383}},
+        {"Left", true, {293}},      {"Insert", true, {301}},   {"Keypad 4", false, {293}},
+        {"Keypad 4", true, {}},  // types "4": the text gives the code
+    };
+    for (const Case& c : cases) {
+        kit_test::press_key_named(c.key, c.num_lock);
+        std::vector<int> got;
+        while (gfx_key_pending()) got.push_back(gfx_read_key());
+        EXPECT_EQ(got, c.delivered) << c.key << (c.num_lock ? " with" : " without") << " Num Lock";
+    }
+    for (bool num_lock : {true, false}) {
+        kit_test::press_every_key_without_text(num_lock);
+        while (gfx_key_pending()) {
+            const int code = gfx_read_key();
+            EXPECT_TRUE(code < 32 || code > 126) << "a key that typed nothing gave " << code;
+        }
+    }
+}
+
 TEST_F(KitTest, AutoRepeatDeliversEachRepeatOnce) {
     kit_test::hold_key(key_left, 2);
     kit_test::hold_key(' ', 1);
@@ -345,10 +379,20 @@ TEST_F(KitTest, KeysWaitingASecondAreDroppedWhenTheReadBegins) {
     kit_test::advance_clock(1000);
     kit_test::press_key('c');
     EXPECT_EQ(gfx_read_key(), 'c') << "'b' waited exactly 1000 ms";
+    // A stale key is not pending either: pending means the read returns a key
+    // at once, so a screen reads the mouse message behind a stale key.
     kit_test::press_key('d');
+    kit_test::click(5, 6, button_left);
     kit_test::advance_clock(5000);
-    EXPECT_NE(gfx_key_pending(), 0) << "pending does not apply the rule";
+    EXPECT_EQ(gfx_key_pending(), 0) << "'d' waited five seconds";
+    EXPECT_FALSE(read_input()) << "the mouse is read";
+    EXPECT_EQ(last_mouse.kind, mouse_press);
+    // A key reported pending is the one the next read returns, even if it
+    // turns a second old in between.
     kit_test::press_key('e');
+    kit_test::advance_clock(999);
+    EXPECT_NE(gfx_key_pending(), 0);
+    kit_test::advance_clock(1);
     EXPECT_EQ(gfx_read_key(), 'e');
 }
 
@@ -386,6 +430,67 @@ TEST_F(KitTest, MouseMessagesCarryKindButtonsAndModifiers) {
     }
     EXPECT_EQ(gfx_mouse_pending(), 0);
     EXPECT_EQ(gfx_key_pending(), 0) << "modifier keys deliver no key codes";
+}
+
+struct Pointer {
+    int x, y, kind;
+    bool operator==(const Pointer&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Pointer& p) {
+    return out << "(" << p.x << "," << p.y << " kind " << p.kind << ")";
+}
+
+std::vector<Pointer> read_pointer_messages() {
+    std::vector<Pointer> got;
+    while (gfx_mouse_pending()) {
+        MouseMessage m = gfx_read_mouse();
+        got.push_back({m.x, m.y, m.kind});
+    }
+    return got;
+}
+
+void reopen() {
+    gfx_hide_window();
+    gfx_open_window(400, 400);
+}
+
+// When the window appears under a pointer resting over it, the window system
+// reports the pointer entering and a motion to its place with no distance
+// moved. That report makes no mouse message; a pointer that really moves or
+// comes in from elsewhere, or a button, still does.
+TEST_F(KitTest, AWindowAppearingUnderTheRestingPointerMakesNoMouseMessage) {
+    struct Case {
+        const char* name;
+        int rest_x, rest_y;                   // where the pointer rests as the window appears
+        std::function<void()> appear_and_act;
+        std::vector<Pointer> messages;
+    } cases[] = {
+        {"re-created by the game", 100, 150, [] { reopen(); kit_test::pointer_enters(100, 150); }, {}},
+        {"shown again by the desktop", 100, 150,
+         [] { kit_test::desktop_shows_window(); kit_test::pointer_enters(100, 150); }, {}},
+        {"then a real move right after", 100, 150,
+         [] { reopen(); kit_test::pointer_enters(100, 150); kit_test::move_mouse(104, 150); },
+         {{104, 150, mouse_move}}},
+        {"resting beside the window, then coming in", -20, 150,
+         [] { reopen(); kit_test::pointer_enters(100, 150); }, {{100, 150, mouse_move}}},
+        {"moved before the window system reported it", 100, 150,
+         [] { reopen(); kit_test::pointer_enters(130, 150); }, {{130, 150, mouse_move}}},
+        {"out and back to the same place", 100, 150,
+         [] { reopen(); kit_test::pointer_enters(100, 150); kit_test::pointer_enters(100, 150); },
+         {{100, 150, mouse_move}}},
+        {"a click where it rests", 100, 150,
+         [] { reopen(); kit_test::click(100, 150, button_left); },
+         {{100, 150, mouse_press}, {100, 150, mouse_release}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit_test::reset();
+        kit_test::rest_pointer(c.rest_x, c.rest_y);
+        c.appear_and_act();
+        EXPECT_EQ(read_pointer_messages(), c.messages);
+        EXPECT_EQ(gfx_key_pending(), 0);
+    }
 }
 
 TEST_F(KitTest, ReopeningResizesClearsAndDropsQueuedInput) {

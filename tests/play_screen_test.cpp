@@ -13,6 +13,7 @@
 #include "game/play_screen.h"
 #include "records/high_scores.h"
 #include "settings/settings.h"
+#include "game_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
 #include "platform/kit.h"
@@ -194,6 +195,44 @@ TEST_F(PlayScreen, MouseFollowsTheStripOneStepPerMessageAndButtonsAct) {
         run_game();
         EXPECT_EQ(entry_and_field(), c.board_after);
     }
+}
+
+// A key pressed during a cascade that outlasts a second has gone stale when
+// the next turn looks for input: it is dropped, and the pointer messages that
+// came behind it are served, so the next pair follows the pointer.
+TEST_F(PlayScreen, AKeyGoneStaleDuringALongCascadeLeavesThePointerInCharge) {
+    settings.merge_count = 3;
+    settings.speed = 2;
+    const int return_menu_y = 160;
+    kit_test::after_frames(1, [] {
+        // The first pair (two level-1 balls) lands in columns 6 and 7 beside a
+        // 1 and completes three 1s; they merge into a 2 beside two 2s, and a
+        // second pass merges those: over a second and a half at speed 2.
+        game_fixture::put_rows(10, {"22..1.."});
+        key(key_down);
+        kit_test::after_frames(3, [] {
+            key(key_left);  // pressed while the first pair still falls
+            move(strip4_x);
+            move(strip4_x + 1);
+            // Abandon the game from the pause screen (press and release on
+            // "Return menu", then a press outside the values), then accept the
+            // name and leave the high scores.
+            for (int i = 0; i < 4; ++i) kit_test::click(panel_x, return_menu_y, button_left);
+        });
+    });
+    // Were the stale key still reported, its read would wait for another key:
+    // this one, which drops the pair where it spawned.
+    kit_test::after_frames(1'000'000, [] { key(key_down); });
+    const std::int64_t start = kit_test::now_ms();
+    run_game();
+    EXPECT_EQ(board.cells[4][10], 3) << "two merge passes";
+    EXPECT_GT(kit_test::now_ms() - start, 1500);
+    auto rows = entry_and_field();
+    EXPECT_NE(rows[1][0], '.') << "the second pair followed the pointer to column 4";
+    EXPECT_NE(rows[1][1], '.') << "and 5";
+    EXPECT_EQ(rows[1].substr(2), ".....");
+    for (int row = 2; row <= 7; ++row) EXPECT_EQ(rows[row], ".......") << "row " << row + 2;
+    EXPECT_EQ(rows[8], "3......");
 }
 
 TEST_F(PlayScreen, ANewGameForgetsThePointerStripOfTheLastOne) {

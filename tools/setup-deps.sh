@@ -3,7 +3,7 @@
 # Usage: tools/setup-deps.sh run|test
 # As root it runs apt-get itself; otherwise it prints the one command to run and fails.
 set -euo pipefail
-run_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+run_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
           libfontconfig-dev libpng-dev fonts-liberation2 fonts-wqy-microhei)
 test_pkgs=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev imagemagick
            sox libsox-fmt-mp3 lame desktop-file-utils appstream)

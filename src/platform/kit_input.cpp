@@ -59,11 +59,10 @@ constexpr KeyName key_codes[] = {
     {SDLK_F14, vk_base + 0x7D},
     {SDLK_F15, vk_base + 0x7E},
     {SDLK_F16, vk_base + 0x7F},
-    // Other keys above virtual-key code 32 that type nothing give the code itself.
-    {SDLK_LGUI, 0x5B},
-    {SDLK_RGUI, 0x5C},
-    {SDLK_APPLICATION, 0x5D},
-    {SDLK_SLEEP, 0x5F},
+    // Other keys above virtual-key code 32 that type nothing give the code itself,
+    // but only codes above 126: a code in 32..126 would read as a typed character.
+    // So the Super keys (0x5B, 0x5C), Menu (0x5D) and Sleep (0x5F) give nothing,
+    // like Shift and Control.
     {SDLK_F17, 0x80},
     {SDLK_F18, 0x81},
     {SDLK_F19, 0x82},
@@ -152,18 +151,66 @@ int button_bit(Uint8 button) {
 }
 
 void translate_window_event(const SDL_WindowEvent& w) {
+    State& s = state();
     switch (w.event) {
         case SDL_WINDOWEVENT_CLOSE: std::_Exit(0);
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
+            // The kit noted its own shows as it made them; any other show is
+            // the desktop's (the window restored, its workspace back in view).
+            if (s.own_shows > 0) {
+                --s.own_shows;
+            } else {
+                note_window_appeared();
+            }
+            s.show_everything = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: state().show_everything = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: state().held_modifiers = 0; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: s.show_everything = true; break;
+        case SDL_WINDOWEVENT_ENTER:
+            if (s.appearance.watching) s.appearance.entered = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: s.held_modifiers = 0; break;
         default: break;
     }
 }
 
+// Whether a motion event only reports where the pointer already rested when
+// the window appeared under it. The window system then reports the pointer
+// entering and a motion to its place, with no distance moved; a pointer that
+// really comes in from outside reports the same, but at another place than
+// where it rested, and a pointer moved inside the window reports a distance.
+// Only the first pointer event after the window appeared can be that report.
+bool reports_resting_pointer(const SDL_MouseMotionEvent& m) {
+    State& s = state();
+    const State::Appearance a = s.appearance;
+    s.appearance.watching = false;
+    if (!a.watching || !a.entered || m.xrel != 0 || m.yrel != 0) return false;
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(s.window, &wx, &wy);
+    return wx + m.x == a.x && wy + m.y == a.y;
+}
+
 }  // namespace
+
+void note_window_appeared() {
+    State& s = state();
+    s.appearance = {};
+    if (!s.window) return;
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    SDL_GetWindowPosition(s.window, &wx, &wy);
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    int x = 0, y = 0;
+    if (s.pointer_set_by_test) {
+        x = wx + s.test_pointer_x;
+        y = wy + s.test_pointer_y;
+    } else if (!pointer_on_screen(x, y)) {
+        return;
+    }
+    s.appearance.watching = x >= wx && x < wx + ww && y >= wy && y < wy + wh;
+    s.appearance.x = x;
+    s.appearance.y = y;
+}
 
 void translate_event(const SDL_Event& ev) {
     State& s = state();
@@ -185,13 +232,16 @@ void translate_event(const SDL_Event& ev) {
                 if (ch >= 32 && ch <= 126) queue_key(ch, ev.text.timestamp);
             }
             break;
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
+            const bool resting = reports_resting_pointer(ev.motion);
             s.pointer_x = ev.motion.x;
             s.pointer_y = ev.motion.y;
-            queue_mouse(mouse_move, 0, 0);
+            if (!resting) queue_mouse(mouse_move, 0, 0);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            s.appearance.watching = false;
             s.pointer_x = ev.button.x;
             s.pointer_y = ev.button.y;
             int bit = button_bit(ev.button.button);
@@ -200,6 +250,7 @@ void translate_event(const SDL_Event& ev) {
             break;
         }
         case SDL_MOUSEWHEEL: {
+            s.appearance.watching = false;
             s.pointer_x = ev.wheel.mouseX;
             s.pointer_y = ev.wheel.mouseY;
             int notches = ev.wheel.y;
@@ -237,6 +288,7 @@ void drop_queued_input() {
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     }
     s.keys.clear();
+    s.key_promised = false;
     s.mice.clear();
     s.events_fresh = false;
 }
@@ -245,20 +297,17 @@ void drop_queued_input() {
 
 using kit::state;
 
-// The idle loop asks for pending input twice a frame and paces once; the
-// window system is asked once per frame, by the pacing, and once after every
-// input read, so idling costs one round of event handling per frame.
-int gfx_key_pending() {
-    if (!state().events_fresh) kit::pump_events();
-    return state().keys.empty() ? 0 : 1;
-}
-
-int gfx_mouse_pending() {
-    if (!state().events_fresh) kit::pump_events();
-    return state().mice.empty() ? 0 : 1;
-}
-
 namespace {
+
+// A key that has waited a second or more is stale: it is dropped unread, by
+// the look for a pending key and by a read alike. A key reported pending is
+// the one the read that follows returns, even when it turns a second old in
+// between: so a screen that saw a key pending never waits in the read.
+void drop_stale_keys() {
+    auto& keys = state().keys;
+    const std::int64_t now = kit::now_ns();
+    while (!keys.empty() && now - keys.front().arrival_ns >= 1'000'000'000) keys.pop_front();
+}
 
 // Waits (showing what was drawn) until the queue has something.
 template <typename Queue>
@@ -279,12 +328,27 @@ void wait_for(Queue& queue) {
 
 }  // namespace
 
+// The idle loop asks for pending input twice a frame and paces once; the
+// window system is asked once per frame, by the pacing, and once after every
+// input read, so idling costs one round of event handling per frame.
+int gfx_key_pending() {
+    kit::State& s = state();
+    if (!s.events_fresh) kit::pump_events();
+    drop_stale_keys();
+    s.key_promised = !s.keys.empty();
+    return s.key_promised ? 1 : 0;
+}
+
+int gfx_mouse_pending() {
+    if (!state().events_fresh) kit::pump_events();
+    return state().mice.empty() ? 0 : 1;
+}
+
 int gfx_read_key() {
     kit::State& s = state();
     kit::pump_events();
-    // A key that waited a second or more when the read begins is stale.
-    const std::int64_t now = kit::now_ns();
-    while (!s.keys.empty() && now - s.keys.front().arrival_ns >= 1'000'000'000) s.keys.pop_front();
+    if (!s.key_promised) drop_stale_keys();  // stale when the read begins
+    s.key_promised = false;
     wait_for(s.keys);
     int code = s.keys.front().code;
     s.keys.pop_front();
@@ -402,13 +466,71 @@ void type_text(const std::string& ascii) {
     for (char c : ascii) press_key(static_cast<unsigned char>(c));
 }
 
+void press_key_named(const std::string& name, bool num_lock) {
+    const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+    if (sym == SDLK_UNKNOWN) {
+        std::fprintf(stderr, "press_key_named: SDL knows no key \"%s\"\n", name.c_str());
+        std::abort();
+    }
+    const Uint16 mod = static_cast<Uint16>((held_mod() & ~KMOD_NUM) | (num_lock ? KMOD_NUM : 0));
+    push_key(sym, true, mod);
+    push_key(sym, false, mod);
+    take_in();
+}
+
+void press_every_key_without_text(bool num_lock) {
+    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
+        const SDL_Keycode sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code));
+        if (sym == SDLK_UNKNOWN) continue;
+        const Uint16 mod = num_lock ? KMOD_NUM : KMOD_NONE;
+        push_key(sym, true, mod);
+        push_key(sym, false, mod);
+        take_in();
+    }
+}
+
+// Like SDL, a motion carries the distance from the pointer's last place.
 void move_mouse(int x, int y) {
     SDL_Event ev{};
     ev.type = SDL_MOUSEMOTION;
     ev.motion.windowID = window_id();
     ev.motion.x = x;
     ev.motion.y = y;
+    ev.motion.xrel = x - state().pointer_x;
+    ev.motion.yrel = y - state().pointer_y;
     push(ev);
+    take_in();
+}
+
+void rest_pointer(int x, int y) {
+    kit::State& s = state();
+    s.pointer_set_by_test = true;
+    s.test_pointer_x = x;
+    s.test_pointer_y = y;
+}
+
+// What SDL reports when the pointer comes into the window: an enter, then a
+// motion to its place with no distance moved.
+void pointer_enters(int x, int y) {
+    SDL_Event enter{};
+    enter.type = SDL_WINDOWEVENT;
+    enter.window.windowID = window_id();
+    enter.window.event = SDL_WINDOWEVENT_ENTER;
+    push(enter);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = window_id();
+    motion.motion.x = x;
+    motion.motion.y = y;
+    push(motion);
+    take_in();
+}
+
+void desktop_shows_window() {
+    kit::ensure_video();
+    SDL_HideWindow(state().window);
+    SDL_ShowWindow(state().window);
+    state().events_fresh = false;
     take_in();
 }
 

@@ -42,11 +42,26 @@ struct State {
     std::int64_t draw_count = 0;  // drawing operations that changed the surface
 
     std::deque<QueuedKey> keys;
+    bool key_promised = false;  // gfx_key_pending reported the front key; the read returns it
     std::deque<MouseMessage> mice;
     int pointer_x = 0;
     int pointer_y = 0;
-    int held_modifiers = 0;
-    bool events_fresh = false;  // the window system was asked since the last input read  // mod_shift | mod_control, tracked from key events
+    int held_modifiers = 0;     // mod_shift | mod_control, tracked from key events
+    bool events_fresh = false;  // the window system was asked since the last input read
+
+    // Where the pointer rested when the window last appeared. The window system
+    // then reports the pointer entering and "moving" to that very place; that
+    // report is no move of the player's and makes no mouse message.
+    struct Appearance {
+        bool watching = false;  // the pointer rested over the window as it appeared
+        bool entered = false;   // and the window system has reported it entering since
+        int x = 0, y = 0;       // the resting place, in screen pixels
+    } appearance;
+    int own_shows = 0;  // shows the kit made whose SHOWN event is not yet translated
+
+    // Test seam: where the pointer rests, relative to the window, when the kit asks.
+    bool pointer_set_by_test = false;
+    int test_pointer_x = 0, test_pointer_y = 0;
 };
 
 State& state();
@@ -72,6 +87,12 @@ void ensure_video();
 void pump_events();              // translates every queued SDL event
 void translate_event(const SDL_Event& ev);
 void drop_queued_input();
+// Notes where the pointer rests as the window appears (shown by the kit or by
+// the desktop), so the window system's report of it is not taken for a move.
+void note_window_appeared();
+// Where the pointer is on the screen now, asked of the window system; false
+// when it is on another screen.
+bool pointer_on_screen(int& x, int& y);
 
 // Clock: real monotonic time, or the virtual clock under tests.
 std::int64_t now_ns();

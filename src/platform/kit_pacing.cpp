@@ -223,6 +223,8 @@ void reset() {
     kit::State& s = kit::state();
     s.frames_shown = 0;
     s.shown_pixels = 0;
+    s.pointer_set_by_test = false;
+    s.appearance = {};
 }
 
 }  // namespace kit_test

@@ -225,8 +225,15 @@ void gfx_open_window(int w, int h) {
     }
     kit::apply_window_size(w, h);
     kit::drop_queued_input();
+    const bool was_shown = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(s.window);
     s.shown = true;
+    if (!was_shown) {
+        // Where the pointer rests is asked now, as the window appears, rather
+        // than when the show is reported: by then the player may have moved it.
+        ++s.own_shows;
+        kit::note_window_appeared();
+    }
 }
 
 void gfx_hide_window() {

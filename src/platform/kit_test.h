@@ -28,11 +28,21 @@ void press_shift();                // Shift pressed and released: delivers nothi
 void hold_key(int code, int repeats);  // held down long enough to auto-repeat `repeats` times
 void hold_modifiers(int bits);     // mod_shift / mod_control held down (0 releases both)
 void type_text(const std::string& ascii);  // press_key for each character
+void press_key_named(const std::string& sdl_key_name, bool num_lock);  // no text typed
+void press_every_key_without_text(bool num_lock);  // each key SDL knows, typing nothing
 void move_mouse(int x, int y);
 void mouse_button(int x, int y, int button, bool down);  // button 1, 2 or 4
 void click(int x, int y, int button);                    // press and release
 void wheel(int x, int y, int notches);  // positive: away from the player
 void close_window();                    // the window's close box
+// Where the pointer rests (window pixels, inside the window or beside it)
+// whenever the kit asks the window system, until reset().
+void rest_pointer(int x, int y);
+// The window system's report of the pointer coming into the window at (x, y):
+// an enter, then a motion there with no distance moved.
+void pointer_enters(int x, int y);
+// The desktop hides the window and shows it again (minimised and restored).
+void desktop_shows_window();
 // Runs `script` (typically injected input) when the kit has paced that many
 // more frames, so a test can let a screen idle before its input arrives. A
 // blocking read with nothing queued runs the next script at once.
