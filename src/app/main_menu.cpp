@@ -7,6 +7,7 @@
 #include "settings/options_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/screen_loop.h"
 #include "ui/selection.h"
 
 namespace {
@@ -38,9 +39,17 @@ struct MenuState {
     bool first_frame = true;
 };
 
+// The music starts on the first frame only, so after a game the music that the
+// play screen left playing goes on in the menu.
+void start_music_once(MenuState& menu) {
+    if (!menu.first_frame) return;
+    play_music("sound\\bg2.mp3", "repeat");
+    menu.first_frame = false;
+}
+
 void draw_menu(const MenuState& menu) {
     const MenuItem* items = menu_items();
-    draw_image(menu_image, 0, 0, 0, 0, 400, 400);
+    draw_background(menu_image);
     for (int i = 0; i < item_count; ++i) {
         draw_text(*items[i].text, 0.5, items[i].y, settings.item_color);
     }
@@ -80,21 +89,14 @@ void handle_menu_mouse(MenuState& menu) {
 
 void main_menu() {
     MenuState menu;
-    while (!menu.leaving) {
-        ui_text.window_caption = ui_text.menu_caption;
-        set_title(ui_text.window_caption);
-        if (menu.first_frame) {
-            play_music("sound\\bg2.mp3", "repeat");
-            menu.first_frame = false;
-        }
-        draw_menu(menu);
-        wait_input();
-        if (read_input()) {
-            handle_menu_key(menu);
-        } else {
-            handle_menu_mouse(menu);
-        }
-    }
+    run_screen({.caption = &ui_text.menu_caption,
+                .draw = [&menu] {
+                    start_music_once(menu);
+                    draw_menu(menu);
+                },
+                .on_key = [&menu] { handle_menu_key(menu); },
+                .on_mouse = [&menu] { handle_menu_mouse(menu); }},
+               menu.leaving);
 }
 
 bool open_menu_item(int item) {

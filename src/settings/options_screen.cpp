@@ -9,6 +9,7 @@
 #include "settings/clamps.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/screen_loop.h"
 #include "ui/selection.h"
 
 namespace {
@@ -45,7 +46,7 @@ void draw_option_row(int row, int colour) {
 }
 
 void draw_options(const OptionsState& screen) {
-    draw_image(option_image, 0, 0, 0, 0, 400, 400);
+    draw_background(option_image);
     set_font_size(settings.title_font_size);
     draw_text(ui_text.menu_option, 0.5, 0.15, settings.title_color);
     set_font_size(settings.text_font_size);
@@ -105,21 +106,13 @@ void handle_options_mouse(OptionsState& screen) {
 
 void options_screen() {
     OptionsState screen;
-    while (!screen.leaving) {
-        ui_text.window_caption = ui_text.option_caption;
-        set_title(ui_text.window_caption);
-        const int old_width = settings.width;
-        const int old_height = settings.height;
-        draw_options(screen);
-        wait_input();
-        if (read_input()) {
-            handle_options_key(screen);
-        } else {
-            handle_options_mouse(screen);
-        }
-        // A new size takes effect before the next frame is drawn.
-        if (settings.width != old_width || settings.height != old_height) reopen_window();
-    }
+    // A new size takes effect before the next frame is drawn.
+    run_screen({.caption = &ui_text.option_caption,
+                .draw = [&screen] { draw_options(screen); },
+                .on_key = [&screen] { handle_options_key(screen); },
+                .on_mouse = [&screen] { handle_options_mouse(screen); },
+                .reopen_on_resize = true},
+               screen.leaving);
     save_settings();
     load_images();
 }

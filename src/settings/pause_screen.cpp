@@ -10,6 +10,7 @@
 #include "settings/options_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/screen_loop.h"
 #include "ui/selection.h"
 
 namespace {
@@ -54,7 +55,7 @@ void draw_pause_row(int row, int colour) {
 }
 
 void draw_pause(const PauseState& screen) {
-    draw_image(option_image, 0, 0, 0, 0, 400, 400);
+    draw_background(option_image);
     set_font_size(settings.title_font_size);
     draw_text(ui_text.pause_title, 0.5, 0.15, settings.title_color);
     set_font_size(settings.text_font_size);
@@ -120,20 +121,12 @@ void handle_pause_mouse(PauseState& screen) {
 bool pause_screen() {
     PauseState screen;
     play_sound("sound\\clear.mp3", "");
-    while (!screen.leaving) {
-        ui_text.window_caption = ui_text.pause_caption;
-        set_title(ui_text.window_caption);
-        const int old_width = settings.width;
-        const int old_height = settings.height;
-        draw_pause(screen);
-        wait_input();
-        if (read_input()) {
-            handle_pause_key(screen);
-        } else {
-            handle_pause_mouse(screen);
-        }
-        if (settings.width != old_width || settings.height != old_height) reopen_window();
-    }
+    run_screen({.caption = &ui_text.pause_caption,
+                .draw = [&screen] { draw_pause(screen); },
+                .on_key = [&screen] { handle_pause_key(screen); },
+                .on_mouse = [&screen] { handle_pause_mouse(screen); },
+                .reopen_on_resize = true},
+               screen.leaving);
     save_settings();
     return screen.return_to_menu;
 }
