@@ -37,15 +37,6 @@ std::vector<int> snapshot(int left, int top, int right, int bottom) {
     return pixels;
 }
 
-bool box_shows(double x1, double y1, double x2, double y2, int colour) {
-    for (int y = py(y1); y < py(y2); ++y) {
-        for (int x = px(x1); x < px(x2); ++x) {
-            if (kit_test::pixel(x, y) == colour) return true;
-        }
-    }
-    return false;
-}
-
 class BoardPicture : public ::testing::Test {
 protected:
     void SetUp() override {

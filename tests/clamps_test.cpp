@@ -7,6 +7,7 @@
 #include "audio/sound.h"
 #include "settings/clamps.h"
 #include "settings/settings.h"
+#include "settings_fields.h"
 #include "support.h"
 
 namespace {
@@ -16,23 +17,11 @@ double stepped(double from, double step, int times) {
     return from;
 }
 
-// The editable fields after a clamp; everything else must stay as it was.
-struct Editable {
-    int merge_count, width, height;
-    double music, sound;
-    int speed;
-};
-
-Editable editable() {
-    return {settings.merge_count, settings.width,        settings.height,
-            settings.music_volume, settings.sound_volume, settings.speed};
-}
-
 struct ClampCase {
     const char* name;
     void (*setup)();
-    Editable after_clamp;       // clamp_settings
-    Editable after_live_clamp;  // clamp_live_settings: merge_count untouched
+    Fields after_clamp;       // clamp_settings
+    Fields after_live_clamp;  // clamp_live_settings: merge_count untouched
 };
 
 // Defaults: merge 3, 400 x 400, volumes 1.0, speed 3.
@@ -70,29 +59,19 @@ const ClampCase clamp_cases[] = {
      {3, 400, 400, 1.0, 1.0, 1}},
 };
 
-void expect_editable(const Editable& want) {
-    Editable got = editable();
-    EXPECT_EQ(got.merge_count, want.merge_count);
-    EXPECT_EQ(got.width, want.width);
-    EXPECT_EQ(got.height, want.height);
-    // Exact comparison on purpose: a clamp must not round a value it keeps.
-    EXPECT_EQ(got.music, want.music);
-    EXPECT_EQ(got.sound, want.sound);
-    EXPECT_EQ(got.speed, want.speed);
-}
-
 TEST(Clamps, EachFieldIsForcedIntoItsBounds) {
     for (const auto& c : clamp_cases) {
         SCOPED_TRACE(c.name);
         reset_globals();
         c.setup();
         clamp_settings();
-        expect_editable(c.after_clamp);
+        // Exact comparison on purpose: a clamp must not round a value it keeps.
+        EXPECT_EQ(fields(), c.after_clamp);
 
         reset_globals();
         c.setup();
         clamp_live_settings();
-        expect_editable(c.after_live_clamp);
+        EXPECT_EQ(fields(), c.after_live_clamp);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/screen_loop.h"
 #include "platform/kit.h"
 #include "platform/kit_test.h"
 
@@ -189,6 +190,59 @@ TEST_F(DrawLayerTest, IdlingShowsTheFigureAndRestoresTheTextFont) {
 
 // An idle pass draws the figure only when it would change the picture: when
 // the figure is new, or when something was drawn since (perhaps over its box).
+// A pass: the caption, the frame, an idle wait, one input (a key before a
+// pending mouse message), then a new window when that input changed the size
+// and the screen asks for it.
+TEST_F(DrawLayerTest, ScreenPassRunsItsStepsInOrder) {
+    struct Case {
+        const char* name;
+        bool key, mouse;      // what arrives once the pass idles
+        bool resize, reopen;  // the input widens the window; the screen re-opens on a resize
+        std::vector<std::string> steps;
+        int window_width;
+    } cases[] = {
+        {"a key", true, false, false, true, {"draw", "key"}, 400},
+        {"a mouse message", false, true, false, true, {"draw", "mouse"}, 400},
+        {"a key before a mouse message", true, true, false, true, {"draw", "key"}, 400},
+        {"a new size re-opens the window", true, false, true, true, {"draw", "key"}, 450},
+        {"a screen that keeps its window", false, true, true, false, {"draw", "mouse"}, 400},
+    };
+    const std::string caption = "Glomix - Pass";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(400, 400);
+        std::vector<std::string> steps;
+        std::int64_t drawn_at = -1, input_at = -1;
+        auto act = [&](const char* step) {
+            steps.push_back(step);
+            input_at = kit_test::frames_shown();
+            if (c.resize) settings.width = 450;
+        };
+        ScreenPass pass{.caption = &caption,
+                        .draw =
+                            [&] {
+                                steps.push_back("draw");
+                                drawn_at = kit_test::frames_shown();
+                                EXPECT_EQ(ui_text.window_caption, caption);
+                                EXPECT_EQ(kit_test::caption(), caption);
+                            },
+                        .on_key = [&] { act("key"); },
+                        .on_mouse = [&] { act("mouse"); },
+                        .reopen_on_resize = c.reopen};
+        kit_test::after_frames(3, [&] {
+            if (c.key) kit_test::press_key('a');
+            if (c.mouse) kit_test::move_mouse(10, 10);  // one message
+        });
+        run_screen_pass(pass);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_GT(input_at, drawn_at) << "the pass idles between the frame and the input";
+        EXPECT_EQ(kit_test::window_width(), c.window_width);
+        EXPECT_EQ(kit_test::caption(), caption);
+        EXPECT_EQ(c.key && c.mouse, gfx_mouse_pending() != 0) << "one input a pass";
+        while (gfx_key_pending() || gfx_mouse_pending()) read_input();
+    }
+}
+
 TEST_F(DrawLayerTest, FigureIsRedrawnOnlyWhenNewOrDrawnOver) {
     auto figure_in_box = [] {
         for (int y = 0; y < 20; ++y) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "game/board.h"
 #include "support.h"
 
@@ -165,20 +164,6 @@ inline void write_test_images(const TempDir& dir) {
         }
     }
     dir.write("image\\ball.png", png_bytes(400, 40, balls));
-}
-
-// Effect files sent by play_sound since the last take, from the recorded
-// "open F alias sndN" commands.
-inline std::vector<std::string> take_effect_files() {
-    std::vector<std::string> files;
-    for (const std::string& command : media_test::take_recorded()) {
-        const std::string open = "open ";
-        size_t alias = command.find(" alias snd");
-        if (command.rfind(open, 0) == 0 && alias != std::string::npos) {
-            files.push_back(command.substr(open.size(), alias - open.size()));
-        }
-    }
-    return files;
 }
 
 }  // namespace game_fixture

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,20 +23,6 @@ void feed(int key) {
 
 void feed_text(const std::string& text) {
     for (char c : text) feed(static_cast<unsigned char>(c));
-}
-
-int count_of(const std::vector<std::string>& commands, const std::string& command) {
-    return static_cast<int>(std::count(commands.begin(), commands.end(), command));
-}
-
-// Whether any pixel of the box (fractions of the window) has the colour.
-bool box_shows(double x1, double y1, double x2, double y2, int colour) {
-    for (int y = py(y1); y < py(y2); ++y) {
-        for (int x = px(x1); x < px(x2); ++x) {
-            if (kit_test::pixel(x, y) == colour) return true;
-        }
-    }
-    return false;
 }
 
 class NameCode : public ::testing::Test {

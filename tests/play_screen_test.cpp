@@ -30,10 +30,6 @@ constexpr int board_y = 200;
 constexpr int panel_x = 60;     // the side panel, outside the board box
 constexpr int score_y = 20;     // the score strip, outside the board box
 
-int count_of(const std::vector<std::string>& items, const std::string& item) {
-    return static_cast<int>(std::count(items.begin(), items.end(), item));
-}
-
 // Rows 2..10 of columns 4..10: '.' empty, else the ball's level digit.
 std::vector<std::string> entry_and_field() {
     std::vector<std::string> rows;

@@ -107,7 +107,7 @@ TEST_F(SettleMerge, TurnOutcomes) {
         board.stage = c.stage;
         game_fixture::put_ladder();
         put_rows(2, full_picture(c.rows));
-        game_fixture::take_effect_files();
+        media_test::take_recorded();
 
         settle_and_merge();
 
@@ -124,7 +124,7 @@ TEST_F(SettleMerge, TurnOutcomes) {
             EXPECT_EQ(board.cells[1][11 - level], level <= c.max_level_after ? level : 0)
                 << "ladder level " << level;
         }
-        EXPECT_EQ(game_fixture::take_effect_files(), c.sounds);
+        EXPECT_EQ(effect_files(media_test::take_recorded()), c.sounds);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,19 @@ std::vector<std::string> effect_files(const std::vector<std::string>& commands) 
 
 std::vector<std::string> sound_files(const std::vector<std::string>& commands) {
     return files_opened(commands, "");
+}
+
+int count_of(const std::vector<std::string>& items, const std::string& item) {
+    return static_cast<int>(std::count(items.begin(), items.end(), item));
+}
+
+bool box_shows(double x1, double y1, double x2, double y2, int colour) {
+    for (int y = py(y1); y < py(y2); ++y) {
+        for (int x = px(x1); x < px(x2); ++x) {
+            if (kit_test::pixel(x, y) == colour) return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

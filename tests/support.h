@@ -44,6 +44,13 @@ void script_when_idle(std::vector<std::function<void()>> steps);
 std::vector<std::string> effect_files(const std::vector<std::string>& commands);
 std::vector<std::string> sound_files(const std::vector<std::string>& commands);
 
+// How many times the item stands in the list.
+int count_of(const std::vector<std::string>& items, const std::string& item);
+
+// Whether any pixel of the box (window fractions; its right column and bottom
+// row excluded) shows the colour on the drawing surface.
+bool box_shows(double x1, double y1, double x2, double y2, int colour);
+
 // The lines of a text, without their CR LF or LF ends.
 std::vector<std::string> lines_of(const std::string& text);
 

@@ -7,45 +7,43 @@
 #include "settings/options_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/screen_loop.h"
 #include "ui/selection.h"
 
 namespace {
 
-struct MenuItem {
-    const std::string* text;
-    double y;        // centre of the text
-    double box_top;  // pointer box, x from 0.25 to 0.75
-    double box_bottom;
-};
-
 constexpr int item_count = 4;
 
-const MenuItem* menu_items() {
-    static const MenuItem items[item_count] = {
-        {&ui_text.menu_play, 0.6, 0.55, 0.65},
-        {&ui_text.menu_high_score, 0.7, 0.65, 0.75},
-        {&ui_text.menu_option, 0.8, 0.75, 0.85},
-        {&ui_text.menu_exit, 0.9, 0.85, 0.95},
-    };
-    return items;
-}
+// Items 1..4 at index 0..3. The pointer boxes span the middle half of the width
+// and lie between the texts, so a pointer on a line between two is in neither.
+// The options and pause screens have tables of the same shape on purpose: one
+// row type, each screen's own layout.
+const ListRow menu_items[item_count] = {
+    {&ui_text.menu_play, 0.5, 0.6, 0.25, 0.55, 0.75, 0.65},
+    {&ui_text.menu_high_score, 0.5, 0.7, 0.25, 0.65, 0.75, 0.75},
+    {&ui_text.menu_option, 0.5, 0.8, 0.25, 0.75, 0.75, 0.85},
+    {&ui_text.menu_exit, 0.5, 0.9, 0.25, 0.85, 0.75, 0.95},
+};
 
 // State of one run of the menu; selected and pointer items are 1..4.
-struct MenuState {
-    int selected = 1;
-    int pointer = 1;
-    bool leaving = false;
+struct MenuState : ListState {
     bool first_frame = true;
 };
 
+// The music starts on the first frame only, so after a game the music that the
+// play screen left playing goes on in the menu.
+void start_music_once(MenuState& menu) {
+    if (!menu.first_frame) return;
+    play_music("sound\\bg2.mp3", "repeat");
+    menu.first_frame = false;
+}
+
+void draw_item(const ListRow& item, int colour) { draw_text(*item.text, item.x, item.y, colour); }
+
 void draw_menu(const MenuState& menu) {
-    const MenuItem* items = menu_items();
-    draw_image(menu_image, 0, 0, 0, 0, 400, 400);
-    for (int i = 0; i < item_count; ++i) {
-        draw_text(*items[i].text, 0.5, items[i].y, settings.item_color);
-    }
-    const MenuItem& chosen = items[menu.selected - 1];
-    draw_text(*chosen.text, 0.5, chosen.y, settings.selected_color);
+    draw_background(menu_image);
+    for (const ListRow& item : menu_items) draw_item(item, settings.item_color);
+    draw_item(menu_items[menu.selected - 1], settings.selected_color);
 }
 
 void handle_menu_key(MenuState& menu) {
@@ -62,12 +60,7 @@ void handle_menu_key(MenuState& menu) {
 }
 
 void handle_menu_mouse(MenuState& menu) {
-    const MenuItem* items = menu_items();
-    for (int i = 0; i < item_count; ++i) {
-        if (mouse_in(0.25, items[i].box_top, 0.75, items[i].box_bottom)) menu.pointer = i + 1;
-    }
-    if (menu.pointer != menu.selected) {
-        menu.selected = menu.pointer;
+    if (select_pointer_row(menu.selected, menu.pointer, menu_items, item_count)) {
         play_sound("sound\\down.mp3", "");
     }
     bool left_click = last_mouse.kind == mouse_press && (last_mouse.buttons & button_left);
@@ -80,21 +73,14 @@ void handle_menu_mouse(MenuState& menu) {
 
 void main_menu() {
     MenuState menu;
-    while (!menu.leaving) {
-        ui_text.window_caption = ui_text.menu_caption;
-        set_title(ui_text.window_caption);
-        if (menu.first_frame) {
-            play_music("sound\\bg2.mp3", "repeat");
-            menu.first_frame = false;
-        }
-        draw_menu(menu);
-        wait_input();
-        if (read_input()) {
-            handle_menu_key(menu);
-        } else {
-            handle_menu_mouse(menu);
-        }
-    }
+    run_screen({.caption = &ui_text.menu_caption,
+                .draw = [&menu] {
+                    start_music_once(menu);
+                    draw_menu(menu);
+                },
+                .on_key = [&menu] { handle_menu_key(menu); },
+                .on_mouse = [&menu] { handle_menu_mouse(menu); }},
+               menu.leaving);
 }
 
 bool open_menu_item(int item) {

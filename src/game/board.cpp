@@ -11,7 +11,6 @@ Board board;
 namespace {
 
 constexpr int separator_color = 0xFC5454;
-constexpr int block_size = 40;  // one cell of the 400 x 400 play background
 
 // Top-left corner of lattice cell (x, y) as window fractions.
 double cell_left(int x) { return (x - 1) / 10.0; }
@@ -26,9 +25,12 @@ void draw_cell(int level, int x, int y) {
     draw_sprite(ball_strip, cell_left(x), cell_top(y), (level - 1) * w, 0, w, h);
 }
 
+// The cell's block of the play background is a tenth of the reference window.
 void erase_cell(int x, int y) {
-    draw_image(play_image, cell_left(x), cell_top(y), (x - 1) * block_size,
-               (y - 1) * block_size, block_size, block_size);
+    const int block_width = settings.base_width / 10;
+    const int block_height = settings.base_height / 10;
+    draw_image(play_image, cell_left(x), cell_top(y), (x - 1) * block_width,
+               (y - 1) * block_height, block_width, block_height);
 }
 
 void set_cell(int level, int x, int y) {
@@ -47,8 +49,10 @@ void move_ball(int to_x, int to_y, int from_x, int from_y) {
 }
 
 bool entry_occupied() {
-    for (int x = 4; x <= 10; ++x) {
-        if (board.cells[x][2] != 0 || board.cells[x][3] != 0) return true;
+    for (int x = first_play_column; x <= last_play_column; ++x) {
+        if (board.cells[x][upper_entry_row] != 0 || board.cells[x][lower_entry_row] != 0) {
+            return true;
+        }
     }
     return false;
 }
@@ -66,16 +70,13 @@ void draw_panel_entry(int level) {
 
 namespace {
 
-// The whole play background, scaled to the window.
-void paint_background() { draw_image(play_image, 0, 0, 0, 0, 400, 400); }
-
 // The side panel (left 30% of the window) in the current fill colour.
 void fill_panel() { gfx_fill_rect(0, 0, settings.width * 3 / 10, settings.height); }
 
 }  // namespace
 
 void reset_board() {
-    paint_background();
+    draw_background(play_image);
     board.max_level = 1;
     board.stage = 1;
     board.score = 0.0;
@@ -90,7 +91,7 @@ void reset_board() {
 
 void redraw_board() {
     load_images();
-    paint_background();
+    draw_background(play_image);
     fill_panel();
     for (int x = 0; x <= 10; ++x) {
         for (int y = 0; y <= 10; ++y) draw_cell(board.cells[x][y], x, y);

@@ -5,6 +5,14 @@
 
 #include "ui/level_colors.h"  // the colours the board draws its levels in
 
+// The board's regions in cells[x][y]. The entry rows, where the falling pair
+// lives, and the playfield below them share the columns 4..10.
+constexpr int first_play_column = 4;
+constexpr int last_play_column = 10;
+constexpr int upper_entry_row = 2;
+constexpr int lower_entry_row = 3;  // a new pair enters here
+constexpr int last_play_row = 10;   // the playfield's bottom row
+
 struct Board {
     int cells[12][12] = {};          // cells[x][y]; 0 empty, 1..10 a ball's level
     int max_level = 1;

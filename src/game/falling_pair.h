@@ -7,3 +7,6 @@ void spawn_pair();
 void move_pair_left();
 void move_pair_right();
 void rotate_pair();
+// The pair's rightmost column: the first column from the right whose lower
+// entry-row cell holds a ball; 0 when there is no pair.
+int rightmost_pair_column();

@@ -13,6 +13,7 @@
 #include "settings/pause_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/screen_loop.h"
 
 std::string entered_name;
 
@@ -53,19 +54,10 @@ void act_on_key(PlayState& play) {
     check_name_code();
 }
 
-// The pair's rightmost column: the first row-3 ball from column 10 down; 0 when
-// the entry row is empty.
-int pair_right_column() {
-    for (int x = 10; x >= 4; --x) {
-        if (board.cells[x][3] != 0) return x;
-    }
-    return 0;
-}
-
 // One step of the pair toward the column strip last under the pointer.
 void follow_pointer(const PlayState& play) {
     if (!play.mouse_target) return;
-    int right = pair_right_column();
+    int right = rightmost_pair_column();
     if (right == 0) return;
     if (right > *play.mouse_target) move_pair_left();
     if (right < *play.mouse_target) move_pair_right();
@@ -82,22 +74,21 @@ void act_on_mouse(PlayState& play) {
             play.game_over = pause_game();
         }
     }
-    for (int k = 4; k <= 10; ++k) {
+    for (int k = first_play_column; k <= last_play_column; ++k) {
         if (mouse_in((k - 1) / 10.0, 0.1, k / 10.0, 1.0)) play.mouse_target = k;
     }
     follow_pointer(play);
 }
 
-// Inputs until the pair is dropped or the game ends.
+// Inputs until the pair is dropped or the game ends. The board is drawn as it
+// changes, and the caption was set when the turn began: a pass only waits and
+// acts.
 void run_input_loop(PlayState& play) {
+    const ScreenPass pass{.on_key = [&play] { act_on_key(play); },
+                          .on_mouse = [&play] { act_on_mouse(play); }};
     play.dropped = false;
     while (!play.dropped) {
-        wait_input();
-        if (read_input()) {
-            act_on_key(play);
-        } else {
-            act_on_mouse(play);
-        }
+        run_screen_pass(pass);
         if (play.game_over) play.dropped = true;
     }
 }
@@ -105,8 +96,7 @@ void run_input_loop(PlayState& play) {
 // One turn: caption, separator, music, the game-over test, then a pair played
 // to its drop and the cascade.
 void play_turn(PlayState& play) {
-    ui_text.window_caption = ui_text.play_caption;
-    set_title(ui_text.window_caption);
+    show_caption(ui_text.play_caption);
     draw_separator();
     play_turn_music();
     play.game_over = entry_occupied();
@@ -168,11 +158,10 @@ bool enter_name() {
     entered_name = settings.player_name;
     bool cancelled = false;
     bool ended = false;
-    while (!ended) {
-        draw_name_entry();
-        wait_input();
-        ended = read_input() ? act_on_name_key(cancelled) : act_on_name_mouse(cancelled);
-    }
+    run_screen({.draw = draw_name_entry,
+                .on_key = [&] { ended = act_on_name_key(cancelled); },
+                .on_mouse = [&] { ended = act_on_name_mouse(cancelled); }},
+               ended);
     return !cancelled;
 }
 

@@ -12,13 +12,10 @@
 
 namespace {
 
-// The searched area: columns 4..10, rows 2..10. Everything around it is 0,
-// which bounds every group without range checks.
-constexpr int first_column = 4;
-constexpr int last_column = 10;
-constexpr int top_row = 2;
-constexpr int bottom_row = 10;
-constexpr int area_cells = 63;
+// The searched area: the entry rows and the playfield. Everything around it is
+// 0, which bounds every group without range checks.
+constexpr int area_cells =
+    (last_play_column - first_play_column + 1) * (last_play_row - upper_entry_row + 1);
 constexpr int mark = 100;  // added to a cell while it sits in the group queue
 
 struct Pending {
@@ -100,11 +97,11 @@ void merge_group(int level, int size) {
 
 // Repaints every empty cell of the area, wiping the digits of merged groups.
 void wipe_empty_cells() {
-    for (int x = first_column; x <= last_column; ++x) {
-        for (int y = top_row; y <= bottom_row; ++y) {
+    for (int x = first_play_column; x <= last_play_column; ++x) {
+        for (int y = upper_entry_row; y <= last_play_row; ++y) {
             if (board.cells[x][y] != 0) continue;
             clear_cell(x, y);
-            if (y == 3) draw_separator();
+            if (y == lower_entry_row) draw_separator();  // it runs along this row's foot
         }
     }
 }
@@ -135,9 +132,9 @@ void settle() {
     bool moved = true;
     while (moved) {
         moved = false;
-        for (int x = first_column; x <= last_column; ++x) {
+        for (int x = first_play_column; x <= last_play_column; ++x) {
             // Bottom-up, so each floating ball drops exactly one row per pass.
-            for (int y = bottom_row; y >= 3; --y) {
+            for (int y = last_play_row; y > upper_entry_row; --y) {
                 if (board.cells[x][y] == 0 && board.cells[x][y - 1] != 0) {
                     move_ball(x, y, x, y - 1);
                     moved = true;
@@ -155,8 +152,8 @@ void settle() {
 
 bool merge_groups() {
     pending_count = 0;
-    for (int x = first_column; x <= last_column; ++x) {
-        for (int y = top_row; y <= bottom_row; ++y) {
+    for (int x = first_play_column; x <= last_play_column; ++x) {
+        for (int y = upper_entry_row; y <= last_play_row; ++y) {
             int level = board.cells[x][y];
             if (level == 0) continue;
             int size = search_group(x, y, level);

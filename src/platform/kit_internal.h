@@ -77,6 +77,9 @@ inline const std::uint32_t* row(const SDL_Surface* s, int y) {
                                                   static_cast<std::ptrdiff_t>(y) * s->pitch);
 }
 
+// Clips the box [x0, x1) x [y0, y1) to the drawing surface; false when nothing
+// of it is left (or there is no surface yet).
+bool clip_to_surface(int& x0, int& y0, int& x1, int& y1);
 // Remembers that [x0, x1) x [y0, y1) of the drawing surface changed (clipped).
 void mark_dirty(int x0, int y0, int x1, int y1);
 // Copies what changed since the last show (or everything when asked) to the window.

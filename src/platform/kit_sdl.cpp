@@ -142,14 +142,19 @@ void set_icon() {
 
 }  // namespace
 
-void mark_dirty(int x0, int y0, int x1, int y1) {
-    State& s = state();
-    if (!s.surface) return;
+bool clip_to_surface(int& x0, int& y0, int& x1, int& y1) {
+    const SDL_Surface* surface = state().surface;
+    if (!surface) return false;
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
-    x1 = std::min(x1, s.surface->w);
-    y1 = std::min(y1, s.surface->h);
-    if (x1 <= x0 || y1 <= y0) return;
+    x1 = std::min(x1, surface->w);
+    y1 = std::min(y1, surface->h);
+    return x0 < x1 && y0 < y1;
+}
+
+void mark_dirty(int x0, int y0, int x1, int y1) {
+    State& s = state();
+    if (!clip_to_surface(x0, y0, x1, y1)) return;
     ++s.draw_count;
     s.dirty.push_back({x0, y0, x1 - x0, y1 - y0});
     // Keep the list short between shows: many small pieces become one box.
@@ -257,12 +262,7 @@ void gfx_set_background_mode(int mode) { state().background_mode = mode; }
 
 void gfx_fill_rect(int left, int top, int right, int bottom) {
     kit::State& s = state();
-    if (!s.surface) return;
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, s.surface->w);
-    bottom = std::min(bottom, s.surface->h);
-    if (right <= left || bottom <= top) return;
+    if (!kit::clip_to_surface(left, top, right, bottom)) return;
     SDL_Rect r{left, top, right - left, bottom - top};
     SDL_FillRect(s.surface, &r, static_cast<Uint32>(s.fill_colour));
     kit::mark_dirty(left, top, right, bottom);

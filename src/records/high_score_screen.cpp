@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "ui/level_colors.h"
+#include "ui/screen_loop.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ void draw_row(int position, int row) {
 }
 
 void draw_high_score_frame(const HighScoreView& view) {
-    ui_text.window_caption = ui_text.high_score_caption;
-    set_title(ui_text.window_caption);
-    draw_image(option_image, 0.0, 0.0, 0, 0, 400, 400);
+    draw_background(option_image);
     set_font_size(settings.title_font_size);
     draw_text(ui_text.menu_high_score, 0.5, 0.15, settings.title_color);
     set_font_size(settings.small_font_size);
@@ -125,13 +124,9 @@ void high_score_screen() {
     HighScoreView view;
     view.count = std::clamp(high_scores.count, 0, high_score_capacity);
     view.last_shown = std::min(view.count, visible_rows);
-    while (!view.leaving) {
-        draw_high_score_frame(view);
-        wait_input();
-        if (read_input()) {
-            handle_high_score_key(view);
-        } else {
-            handle_high_score_mouse(view);
-        }
-    }
+    run_screen({.caption = &ui_text.high_score_caption,
+                .draw = [&view] { draw_high_score_frame(view); },
+                .on_key = [&view] { handle_high_score_key(view); },
+                .on_mouse = [&view] { handle_high_score_mouse(view); }},
+               view.leaving);
 }

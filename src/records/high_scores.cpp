@@ -14,27 +14,9 @@ HighScoreTable high_scores;
 
 namespace {
 
-constexpr const char* line_end = "\r\n";
 // A full table of typed names (24 characters at most) fits in well under
 // 100 KiB; a bigger file is damaged or foreign, and only its head is read.
 constexpr std::size_t high_score_read_limit = 1u << 20;
-
-// One text line up to the line feed, which is consumed; a carriage return right
-// before it belongs to the line end. Empty once the stream has failed.
-std::string take_line(std::istream& in) {
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-// One decimal int, skipping whitespace and line ends. A failed read (end of
-// text, a word, an overflow) leaves the field as it was and the stream failed,
-// so every later read does nothing either.
-void take_number(std::istream& in, int& field) {
-    int value = 0;
-    if (in >> value) field = value;
-}
 
 // Drops the rest of the current line and its line feed.
 void skip_line(std::istream& in) {
@@ -103,11 +85,7 @@ void parse_high_scores(const std::string& text) {
 }
 
 void load_high_scores() {
-    if (!can_open_for_reading(settings.highscore_file)) {
-        save_high_scores();
-        return;
-    }
-    read_high_scores();
+    load_or_write(settings.highscore_file, read_high_scores, save_high_scores);
 }
 
 void read_high_scores() {

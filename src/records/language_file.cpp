@@ -12,26 +12,17 @@ constexpr std::size_t language_read_limit = 1u << 20;
 }  // namespace
 
 void load_language_file() {
-    if (!can_open_for_reading(settings.language_file)) {
-        write_language_file();
-        return;
-    }
-    read_language_file();
+    load_or_write(settings.language_file, read_language_file, write_language_file);
 }
 
 void read_language_file() {
     auto text = read_whole_file(settings.language_file, language_read_limit);
     std::istringstream in(text ? *text : std::string());
-    for (std::string* field : ui_text_fields(ui_text)) {
-        field->clear();
-        if (std::getline(in, *field) && !field->empty() && field->back() == '\r') {
-            field->pop_back();
-        }
-    }
+    for (std::string* field : ui_text_fields(ui_text)) *field = take_line(in);
 }
 
 void write_language_file() {
     std::string text;
-    for (std::string* field : ui_text_fields(ui_text)) text += *field + "\r\n";
+    for (std::string* field : ui_text_fields(ui_text)) text += *field + line_end;
     write_file_atomically(settings.language_file, text);
 }

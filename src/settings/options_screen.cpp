@@ -10,92 +10,63 @@
 #include "records/ui_text.h"
 #include "settings/clamps.h"
 #include "settings/settings.h"
+#include "settings/settings_list.h"
 #include "ui/draw.h"
+#include "ui/screen_loop.h"
 #include "ui/selection.h"
 
 namespace {
 
 constexpr int row_count = 6;
+constexpr ValueSteps option_steps{adjust_setting, clamp_settings};
 
-struct OptionRow {
-    const std::string* label;
-    double y;  // centre of the label and the value
-    double band_top, band_bottom;
-};
-
-// Rows 1..6 at index 0..5; labels are read when drawn, so a new language shows.
-const OptionRow option_rows[row_count] = {
-    {&ui_text.label_merge_count, 0.35, 0.3, 0.4},
-    {&ui_text.label_width, 0.45, 0.4, 0.5},
-    {&ui_text.label_height, 0.55, 0.5, 0.6},
-    {&ui_text.label_music, 0.65, 0.6, 0.7},
-    {&ui_text.label_sound, 0.75, 0.7, 0.8},
-    {&ui_text.label_speed, 0.85, 0.8, 0.9},
+// Rows 1..6 at index 0..5: the label, its value at x 0.75 on the same line, and
+// a band across the whole width for the pointer. Alike in shape to the pause
+// screen's table on purpose: the same kind of rows, this screen's own layout.
+const ListRow option_rows[row_count] = {
+    {&ui_text.label_merge_count, 0.25, 0.35, 0.0, 0.3, 1.0, 0.4},
+    {&ui_text.label_width, 0.25, 0.45, 0.0, 0.4, 1.0, 0.5},
+    {&ui_text.label_height, 0.25, 0.55, 0.0, 0.5, 1.0, 0.6},
+    {&ui_text.label_music, 0.25, 0.65, 0.0, 0.6, 1.0, 0.7},
+    {&ui_text.label_sound, 0.25, 0.75, 0.0, 0.7, 1.0, 0.8},
+    {&ui_text.label_speed, 0.25, 0.85, 0.0, 0.8, 1.0, 0.9},
 };
 
 // What one open options screen remembers; rows are 1..6.
-struct OptionsState {
-    int selected = 1;
-    int pointer = 1;
-    bool leaving = false;
-};
+using OptionsState = ListState;
 
 void draw_option_row(int row, int colour) {
-    const OptionRow& r = option_rows[row - 1];
-    draw_text(*r.label, 0.25, r.y, colour);
+    const ListRow& r = option_rows[row - 1];
+    draw_text(*r.text, r.x, r.y, colour);
     draw_number(shown_setting(row), 0.75, r.y, colour);
 }
 
 void draw_options(const OptionsState& screen) {
-    draw_image(option_image, 0, 0, 0, 0, 400, 400);
-    set_font_size(settings.title_font_size);
-    draw_text(ui_text.menu_option, 0.5, 0.15, settings.title_color);
-    set_font_size(settings.text_font_size);
-    for (int row = 1; row <= row_count; ++row) draw_option_row(row, settings.item_color);
-    draw_option_row(screen.selected, settings.selected_color);
+    draw_settings_frame(ui_text.menu_option, row_count, screen.selected, draw_option_row);
 }
 
 void handle_options_key(OptionsState& screen) {
-    if (last_key == key_left) adjust_setting(screen.selected, -1);
-    if (last_key == key_right) adjust_setting(screen.selected, +1);
-    clamp_settings();
+    step_by_key(option_steps, screen.selected);
     step_selection(screen.selected, row_count);
     // Space, Backspace and Enter all end up as Escape: every one of them leaves.
     if (last_key == key_space) last_key = key_enter;
     if (last_key == key_backspace) last_key = key_escape;
     if (last_key == key_enter) last_key = key_escape;
     if (last_key == key_escape) screen.leaving = true;
-
-    if (last_key == key_left || last_key == key_right) {
-        play_sound("sound\\levelup.mp3", "");
-    } else if (last_key == key_up || last_key == key_down || last_key == key_tab) {
-        play_sound("sound\\down.mp3", "");
-    } else if (last_key == key_escape) {
-        play_sound("sound\\create.mp3", "");
-    }
+    play_key_effect();
 }
 
 void handle_options_mouse(OptionsState& screen) {
-    for (int row = 1; row <= row_count; ++row) {
-        const OptionRow& r = option_rows[row - 1];
-        if (mouse_in(0.0, r.band_top, 1.0, r.band_bottom)) screen.pointer = row;
-    }
     // Every message, movement included, brings the selection back to the
     // pointer row, even when the pointer has since left all bands.
-    if (screen.pointer != screen.selected) {
-        screen.selected = screen.pointer;
+    if (select_pointer_row(screen.selected, screen.pointer, option_rows, row_count)) {
         play_sound("sound\\down.mp3", "");
     }
     if (last_mouse.kind == mouse_wheel) {
-        // Turning the wheel towards the player (negative) raises the value.
-        if (last_mouse.wheel < 0) adjust_setting(screen.selected, +1);
-        if (last_mouse.wheel > 0) adjust_setting(screen.selected, -1);
-        clamp_settings();
+        step_by_wheel(option_steps, screen.selected);
     } else if (last_mouse.kind == mouse_press) {
-        if (mouse_in(0.0, 0.3, 1.0, 0.9)) {
-            if (last_mouse.buttons & button_left) adjust_setting(screen.selected, +1);
-            if (last_mouse.buttons & button_right) adjust_setting(screen.selected, -1);
-            clamp_settings();
+        if (mouse_in(0.0, 0.3, 1.0, 0.9)) {  // the rows' area
+            step_by_buttons(option_steps, screen.selected);
         } else {
             screen.leaving = true;
             play_sound("sound\\create.mp3", "");
@@ -107,21 +78,14 @@ void handle_options_mouse(OptionsState& screen) {
 
 void options_screen() {
     OptionsState screen;
-    while (!screen.leaving) {
-        ui_text.window_caption = ui_text.option_caption;
-        set_title(ui_text.window_caption);
-        const int old_width = settings.width;
-        const int old_height = settings.height;
-        draw_options(screen);
-        wait_input();
-        if (read_input()) {
-            handle_options_key(screen);
-        } else {
-            handle_options_mouse(screen);
-        }
-        // A new size takes effect before the next frame is drawn.
-        if (settings.width != old_width || settings.height != old_height) reopen_window();
-    }
+    // A new size takes effect before the next frame is drawn. The pause screen
+    // runs its own rules through the same call.
+    run_screen({.caption = &ui_text.option_caption,
+                .draw = [&screen] { draw_options(screen); },
+                .on_key = [&screen] { handle_options_key(screen); },
+                .on_mouse = [&screen] { handle_options_mouse(screen); },
+                .reopen_on_resize = true},
+               screen.leaving);
     save_settings();
     load_images();
 }

@@ -9,7 +9,9 @@
 #include "settings/clamps.h"
 #include "settings/options_screen.h"
 #include "settings/settings.h"
+#include "settings/settings_list.h"
 #include "ui/draw.h"
+#include "ui/screen_loop.h"
 #include "ui/selection.h"
 
 namespace {
@@ -17,30 +19,24 @@ namespace {
 constexpr int row_count = 7;
 constexpr int return_menu_row = 2;
 constexpr int first_value_row = 3;
+constexpr ValueSteps live_steps{adjust_live_setting, clamp_live_settings};
 
-struct PauseRow {
-    const std::string* text;
-    double text_x;
-    double y;  // centre of the text and the value
-    double band_top, band_bottom;
-};
-
-// Rows 1..7 at index 0..6; rows 1 and 2 are actions without a value.
-const PauseRow pause_rows[row_count] = {
-    {&ui_text.pause_resume, 0.5, 0.3, 0.25, 0.35},
-    {&ui_text.pause_return_menu, 0.5, 0.4, 0.35, 0.45},
-    {&ui_text.label_width, 0.25, 0.5, 0.45, 0.55},
-    {&ui_text.label_height, 0.25, 0.6, 0.55, 0.65},
-    {&ui_text.label_music, 0.25, 0.7, 0.65, 0.75},
-    {&ui_text.label_sound, 0.25, 0.8, 0.75, 0.85},
-    {&ui_text.label_speed, 0.25, 0.9, 0.85, 0.95},
+// Rows 1..7 at index 0..6, each with a band across the whole width for the
+// pointer; rows 1 and 2 are actions without a value, the others show theirs
+// at x 0.75 on the same line. Alike in shape to the options screen's table on
+// purpose: the same kind of rows, this screen's own layout.
+const ListRow pause_rows[row_count] = {
+    {&ui_text.pause_resume, 0.5, 0.3, 0.0, 0.25, 1.0, 0.35},
+    {&ui_text.pause_return_menu, 0.5, 0.4, 0.0, 0.35, 1.0, 0.45},
+    {&ui_text.label_width, 0.25, 0.5, 0.0, 0.45, 1.0, 0.55},
+    {&ui_text.label_height, 0.25, 0.6, 0.0, 0.55, 1.0, 0.65},
+    {&ui_text.label_music, 0.25, 0.7, 0.0, 0.65, 1.0, 0.75},
+    {&ui_text.label_sound, 0.25, 0.8, 0.0, 0.75, 1.0, 0.85},
+    {&ui_text.label_speed, 0.25, 0.9, 0.0, 0.85, 1.0, 0.95},
 };
 
 // What one open pause screen remembers; rows are 1..7.
-struct PauseState {
-    int selected = 1;
-    int pointer = 1;
-    bool leaving = false;
+struct PauseState : ListState {
     bool return_to_menu = false;
 };
 
@@ -48,36 +44,24 @@ struct PauseState {
 int options_row(int pause_row) { return pause_row - 1; }
 
 void draw_pause_row(int row, int colour) {
-    const PauseRow& r = pause_rows[row - 1];
-    draw_text(*r.text, r.text_x, r.y, colour);
+    const ListRow& r = pause_rows[row - 1];
+    draw_text(*r.text, r.x, r.y, colour);
     if (row >= first_value_row) draw_number(shown_setting(options_row(row)), 0.75, r.y, colour);
 }
 
 void draw_pause(const PauseState& screen) {
-    draw_image(option_image, 0, 0, 0, 0, 400, 400);
-    set_font_size(settings.title_font_size);
-    draw_text(ui_text.pause_title, 0.5, 0.15, settings.title_color);
-    set_font_size(settings.text_font_size);
-    for (int row = 1; row <= row_count; ++row) draw_pause_row(row, settings.item_color);
-    draw_pause_row(screen.selected, settings.selected_color);
+    draw_settings_frame(ui_text.pause_title, row_count, screen.selected, draw_pause_row);
 }
 
 void handle_pause_key(PauseState& screen) {
-    if (last_key == key_left) adjust_live_setting(screen.selected, -1);
-    if (last_key == key_right) adjust_live_setting(screen.selected, +1);
-    clamp_live_settings();  // its level-up effect sounds before the key's own
+    step_by_key(live_steps, screen.selected);  // the clamp's level-up effect sounds first
     step_selection(screen.selected, row_count);
     if (last_key == key_space) last_key = key_enter;
     if (last_key == key_backspace) last_key = key_escape;
     if (last_key == key_escape) screen.leaving = true;
 
-    if (last_key == key_left || last_key == key_right) {
-        play_sound("sound\\levelup.mp3", "");
-    } else if (last_key == key_up || last_key == key_down || last_key == key_tab) {
-        play_sound("sound\\down.mp3", "");
-    } else if (last_key == key_escape) {
-        play_sound("sound\\create.mp3", "");
-    } else if (last_key == key_enter) {
+    if (play_key_effect()) return;
+    if (last_key == key_enter) {
         // Enter leaves from every row; only "Return menu" abandons the game.
         play_sound("sound\\create.mp3", "");
         screen.leaving = true;
@@ -86,25 +70,15 @@ void handle_pause_key(PauseState& screen) {
 }
 
 void handle_pause_mouse(PauseState& screen) {
-    for (int row = 1; row <= row_count; ++row) {
-        const PauseRow& r = pause_rows[row - 1];
-        if (mouse_in(0.0, r.band_top, 1.0, r.band_bottom)) screen.pointer = row;
-    }
-    if (screen.pointer != screen.selected) {
-        screen.selected = screen.pointer;
+    if (select_pointer_row(screen.selected, screen.pointer, pause_rows, row_count)) {
         play_sound("sound\\down.mp3", "");
     }
     if (last_mouse.kind == mouse_wheel) {
-        if (screen.selected >= first_value_row) {
-            if (last_mouse.wheel < 0) adjust_live_setting(screen.selected, +1);
-            if (last_mouse.wheel > 0) adjust_live_setting(screen.selected, -1);
-            clamp_live_settings();
-        }
+        // The action rows have no value: there the wheel does nothing at all.
+        if (screen.selected >= first_value_row) step_by_wheel(live_steps, screen.selected);
     } else if (last_mouse.kind == mouse_press) {
         if (mouse_in(0.0, 0.45, 1.0, 1.0)) {  // the value area
-            if (last_mouse.buttons & button_left) adjust_live_setting(screen.selected, +1);
-            if (last_mouse.buttons & button_right) adjust_live_setting(screen.selected, -1);
-            clamp_live_settings();
+            step_by_buttons(live_steps, screen.selected);
         } else {
             screen.leaving = true;
             play_sound("sound\\create.mp3", "");
@@ -120,20 +94,14 @@ void handle_pause_mouse(PauseState& screen) {
 bool pause_screen() {
     PauseState screen;
     play_sound("sound\\clear.mp3", "");
-    while (!screen.leaving) {
-        ui_text.window_caption = ui_text.pause_caption;
-        set_title(ui_text.window_caption);
-        const int old_width = settings.width;
-        const int old_height = settings.height;
-        draw_pause(screen);
-        wait_input();
-        if (read_input()) {
-            handle_pause_key(screen);
-        } else {
-            handle_pause_mouse(screen);
-        }
-        if (settings.width != old_width || settings.height != old_height) reopen_window();
-    }
+    // Alike in shape to the options screen's call: the same pass, this
+    // screen's own rules.
+    run_screen({.caption = &ui_text.pause_caption,
+                .draw = [&screen] { draw_pause(screen); },
+                .on_key = [&screen] { handle_pause_key(screen); },
+                .on_mouse = [&screen] { handle_pause_mouse(screen); },
+                .reopen_on_resize = true},
+               screen.leaving);
     save_settings();
     return screen.return_to_menu;
 }

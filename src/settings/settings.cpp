@@ -10,26 +10,12 @@ Settings settings;
 
 namespace {
 
-constexpr const char* line_end = "\r\n";
 // glomix.ini holds eight short values; a larger file is damaged, and only its
 // head is read.
 constexpr std::size_t config_read_limit = 1u << 20;
 
-// One text line: everything up to the line feed, which is consumed; a carriage
-// return right before it belongs to the line end. Empty at the end of the text.
-std::string take_line(std::istream& in) {
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
-// Reads one number token; a failed read leaves the field unchanged and the
-// stream failed, so every later number is left unchanged too.
-template <typename T>
-void take_number(std::istream& in, T& field) {
-    T value{};
-    if (in >> value) field = value;
+void read_settings() {
+    parse_settings(read_whole_file(settings.config_file, config_read_limit).value_or(""));
 }
 
 }  // namespace
@@ -78,14 +64,7 @@ void parse_settings(const std::string& text) {
     take_number(in, settings.speed);
 }
 
-void load_settings() {
-    auto text = read_whole_file(settings.config_file, config_read_limit);
-    if (!text) {
-        save_settings();
-        return;
-    }
-    parse_settings(*text);
-}
+void load_settings() { load_or_write(settings.config_file, read_settings, save_settings); }
 
 void save_settings() {
     write_file_atomically(settings.config_file, format_settings());

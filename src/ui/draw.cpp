@@ -23,6 +23,9 @@ KitImage* play_image = nullptr;
 KitImage* ball_sheet = nullptr;
 KitImage* ball_strip = nullptr;
 
+int window_width() { return W(); }
+int window_height() { return H(); }
+
 int px(double x) { return static_cast<int>(W() * x); }
 int py(double y) { return static_cast<int>(H() * y); }
 
@@ -97,6 +100,10 @@ void draw_image(const KitImage* image, double x, double y, int sx, int sy, int s
                           sh * H() / *source.base_height, image, sx, sy, sw, sh);
 }
 
+void draw_background(const KitImage* image) {
+    draw_image(image, 0, 0, 0, 0, *source.base_width, *source.base_height);
+}
+
 void draw_sprite(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh) {
     gfx_blit_keyed(image, px(x), py(y), 0, sx, sy, sw, sh);
 }
@@ -107,6 +114,11 @@ void draw_line(double x1, double y1, double x2, double y2, int colour) {
 }
 
 void set_title(const std::string& text) { gfx_set_caption(text); }
+
+void show_caption(const std::string& caption) {
+    *source.window_caption = caption;
+    set_title(*source.window_caption);
+}
 
 void set_font_size(int size) {
     int height = *source.font_face == "Arial" ? size * H() / 400
@@ -152,8 +164,10 @@ void load_images() {
         gfx_load_image(*f.image, f.file, f.max_width, f.max_height);
     }
     ball_strip = gfx_new_image(W(), H() / 10);
+    // The sheet holds the ten balls at the reference window's scale: one row
+    // of ten cells, each a tenth of the reference window.
     gfx_stretch_image(ball_strip, 0, 0, W(), H() / 10, ball_sheet, 0, 0,
-                      400, 40);
+                      *source.base_width, *source.base_height / 10);
 }
 
 // The idle loop comes here 240 times a second while the figure changes about

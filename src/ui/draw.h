@@ -21,7 +21,8 @@ struct LayerSource {
     const int* small_font_size;         // half of it sizes the frames-per-second figure
     const int* frame_rate;              // the idle pace of wait_input
     const std::string* font_face;       // "Arial" exactly scales fonts by H/400, others by H/500
-    const std::string* window_caption;  // the caption reopen_window puts back
+    std::string* window_caption;        // the caption of the screen in front: show_caption
+                                        // sets it, reopen_window puts it back
 };
 void bind_draw_layer(const LayerSource& source);
 
@@ -36,6 +37,8 @@ extern KitImage* play_image;
 extern KitImage* ball_sheet;
 extern KitImage* ball_strip;
 
+int window_width();   // W
+int window_height();  // H
 int px(double x);  // W * x truncated toward zero
 int py(double y);  // H * y truncated toward zero
 
@@ -50,9 +53,15 @@ void draw_number_box(int value, double x1, double y1, double x2, double y2, int 
 // is never split), whose width in the current font is at most max_width pixels.
 std::string text_cut_to_width(const std::string& text, int max_width);
 void draw_image(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh);
+// The whole picture of the reference window (base_width x base_height from its
+// top-left corner), scaled over the whole window: a screen's background.
+void draw_background(const KitImage* image);
 void draw_sprite(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh);
 void draw_line(double x1, double y1, double x2, double y2, int colour);
 void set_title(const std::string& text);
+// A screen's caption: it becomes window_caption (which a re-opened window puts
+// back) and the window's caption.
+void show_caption(const std::string& caption);
 // "Arial" (exactly) scales size by H/400, any other face by H/500.
 void set_font_size(int size);
 void reopen_window();

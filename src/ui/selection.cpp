@@ -12,3 +12,13 @@ void step_selection(int& selected, int count) {
         if (selected > count) selected = 1;
     }
 }
+
+bool select_pointer_row(int& selected, int& pointer, const ListRow* rows, int count) {
+    for (int row = 1; row <= count; ++row) {
+        const ListRow& r = rows[row - 1];
+        if (mouse_in(r.box_x1, r.box_y1, r.box_x2, r.box_y2)) pointer = row;
+    }
+    if (pointer == selected) return false;
+    selected = pointer;
+    return true;
+}

@@ -1,0 +1,46 @@
+#include "settings/settings_list.h"
+
+#include "audio/sound.h"
+#include "settings/settings.h"
+#include "ui/draw.h"
+
+void draw_settings_frame(const std::string& title, int row_count, int selected,
+                         void (*draw_row)(int row, int colour)) {
+    draw_background(option_image);
+    set_font_size(settings.title_font_size);
+    draw_text(title, 0.5, 0.15, settings.title_color);
+    set_font_size(settings.text_font_size);
+    for (int row = 1; row <= row_count; ++row) draw_row(row, settings.item_color);
+    draw_row(selected, settings.selected_color);
+}
+
+void step_by_key(const ValueSteps& steps, int row) {
+    if (last_key == key_left) steps.adjust(row, -1);
+    if (last_key == key_right) steps.adjust(row, +1);
+    steps.clamp();
+}
+
+void step_by_wheel(const ValueSteps& steps, int row) {
+    if (last_mouse.wheel < 0) steps.adjust(row, +1);
+    if (last_mouse.wheel > 0) steps.adjust(row, -1);
+    steps.clamp();
+}
+
+void step_by_buttons(const ValueSteps& steps, int row) {
+    if (last_mouse.buttons & button_left) steps.adjust(row, +1);
+    if (last_mouse.buttons & button_right) steps.adjust(row, -1);
+    steps.clamp();
+}
+
+bool play_key_effect() {
+    if (last_key == key_left || last_key == key_right) {
+        play_sound("sound\\levelup.mp3", "");
+    } else if (last_key == key_up || last_key == key_down || last_key == key_tab) {
+        play_sound("sound\\down.mp3", "");
+    } else if (last_key == key_escape) {
+        play_sound("sound\\create.mp3", "");
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+// The pass every screen loop is made of. A screen supplies its own rules (its
+// caption, its frame, what a key and a mouse message do); the pass runs them
+// in the one order all screens share.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct ScreenPass {
+    // Shown as the caption at the top of every pass (show_caption), so the
+    // screen's caption is back after any screen it opened; none: left as it is.
+    const std::string* caption = nullptr;
+    // Everything the screen shows before it waits: the whole frame. None: the
+    // screen draws only as it acts.
+    std::function<void()> draw;
+    std::function<void()> on_key;    // acts on last_key
+    std::function<void()> on_mouse;  // acts on last_mouse
+    // The settings screens re-create the window as soon as an input has
+    // changed its size, before the next frame is drawn.
+    bool reopen_on_resize = false;
+};
+
+// One pass: caption, draw, wait_input, one input (a pending key is served
+// before a pending mouse message), and the window re-created when that input
+// changed its size.
+void run_screen_pass(const ScreenPass& pass);
+
+// Passes until `leaving` is set; it is tested before every pass.
+void run_screen(const ScreenPass& pass, const bool& leaving);
