@@ -7,6 +7,14 @@
 // headers; the mixer has one music stream, and the game has one music alias.
 // Looping is done by the mixer itself, without a gap.
 //
+// Effects are summed by us, not by the mixer: SDL_mixer adds each channel into
+// the 16-bit output with a hard clamp, so two loud effects over the music would
+// clip. Each effect channel instead hands its samples, at its own volume, to a
+// 32-bit sum and gives the mixer silence; once the mixer has written the music,
+// the post-mix step adds the sum and passes the total through a soft limiter.
+// Below the limiter's knee the output is the plain sum, sample for sample; no
+// number of overlapping effects can reach full scale.
+//
 // Failures are silent by design: a command that is malformed, names an unknown
 // alias or a file that cannot be decoded does nothing, and when the audio
 // device cannot be opened every command is a no-op.
@@ -16,8 +24,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -84,6 +96,64 @@ bool parse_volume(std::string_view text, int& volume) {
     return true;
 }
 
+// ---- the sum of the effects and the limiter ------------------------------------
+
+// Mixer channels; one effect voice takes one, so this bounds the effect voices.
+constexpr std::size_t max_channels = 1024;
+// Soft limiter on the 16-bit scale: the output follows the sum up to the knee
+// (-3.5 dBFS) and bends smoothly toward the ceiling (-0.5 dBFS), never past it.
+constexpr double limiter_knee = 21900;
+constexpr double limiter_ceiling = 30900;
+
+// Volume 0..1000 of each channel's voice, set by the program's thread and
+// read by the audio thread.
+std::array<std::atomic<int>, max_channels> channel_volume{};
+// Audio thread only: the effects of the buffer being mixed, and how many of its
+// samples each channel has handed over so far (a channel that ends or loops
+// within a buffer is handed over in pieces, in order).
+std::vector<std::int32_t> effect_sum;
+std::array<std::size_t, max_channels> channel_filled{};
+std::size_t channels_used = 0;
+// Set once the device runs 16-bit audio; otherwise the mixer mixes alone.
+bool limiter_on = false;
+
+std::int16_t soft_limit(std::int32_t total) {
+    double magnitude = std::abs(static_cast<double>(total));
+    if (magnitude <= limiter_knee) return static_cast<std::int16_t>(total);
+    double room = limiter_ceiling - limiter_knee;
+    double bent = limiter_knee + room * std::tanh((magnitude - limiter_knee) / room);
+    return static_cast<std::int16_t>(total < 0 ? -bent : bent);
+}
+
+// The channel effect: adds the channel's next samples to the sum at the
+// channel's volume and leaves silence for the mixer to add.
+void SDLCALL hand_over_effect(int channel, void* stream, int length, void*) {
+    if (channel < 0 || static_cast<std::size_t>(channel) >= max_channels) return;
+    auto* samples = static_cast<std::int16_t*>(stream);
+    std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+    std::size_t& at = channel_filled[static_cast<std::size_t>(channel)];
+    if (effect_sum.size() < at + count) effect_sum.resize(at + count, 0);
+    std::int32_t volume = channel_volume[static_cast<std::size_t>(channel)].load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < count; ++i) effect_sum[at + i] += samples[i] * volume / full_volume;
+    std::memset(stream, 0, static_cast<std::size_t>(length));
+    at += count;
+    channels_used = std::max(channels_used, static_cast<std::size_t>(channel) + 1);
+}
+
+// After the mixer: the buffer holds the music; add the effects and limit.
+void SDLCALL finish_mix(void*, Uint8* stream, int length) {
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+    std::size_t summed = std::min(count, effect_sum.size());
+    for (std::size_t i = 0; i < summed; ++i) {
+        out[i] = soft_limit(static_cast<std::int32_t>(out[i]) + effect_sum[i]);
+        effect_sum[i] = 0;
+    }
+    for (std::size_t i = summed; i < count; ++i) out[i] = soft_limit(out[i]);
+    std::fill(channel_filled.begin(), channel_filled.begin() + static_cast<std::ptrdiff_t>(channels_used), 0);
+    channels_used = 0;
+}
+
 // ---- the mixer ---------------------------------------------------------------
 
 enum class Device { unopened, open, failed };
@@ -119,6 +189,11 @@ bool device_ready() {
         if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0)
             bytes_per_second = frequency * channels * SDL_AUDIO_BITSIZE(format) / 8;
         channel_busy.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), false);
+        if (format == AUDIO_S16SYS) {
+            effect_sum.assign(16384, 0);  // grows in the audio thread if a buffer is larger
+            Mix_SetPostMix(finish_mix, nullptr);
+            limiter_on = true;
+        }
         device = Device::open;
     }
     return device == Device::open;
@@ -127,7 +202,8 @@ bool device_ready() {
 int take_free_channel() {
     auto free = std::find(channel_busy.begin(), channel_busy.end(), false);
     if (free == channel_busy.end()) {
-        std::size_t grown = std::max<std::size_t>(16, channel_busy.size() * 2);
+        std::size_t grown = std::min(max_channels, std::max<std::size_t>(16, channel_busy.size() * 2));
+        if (grown <= channel_busy.size()) return -1;
         if (static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(grown))) != grown)
             return -1;
         std::size_t old_size = channel_busy.size();
@@ -166,6 +242,7 @@ void open_voice(std::string_view file, std::string_view alias) {
         voice.channel = take_free_channel();
         if (voice.channel < 0) return;
         Mix_Volume(voice.channel, MIX_MAX_VOLUME);  // a new voice starts at full volume
+        channel_volume[static_cast<std::size_t>(voice.channel)] = full_volume;
     }
     voices.emplace(std::move(key), voice);
 }
@@ -192,6 +269,14 @@ void play_voice(std::string_view alias, std::string_view option) {
     bool repeat = same_word(option, "repeat");
     if (!option.empty() && !wait && !repeat) return;
     int loops = repeat ? -1 : 0;
+    if (voice->chunk && limiter_on) {
+        // The mixer drops a channel's effects when its sound ends or restarts,
+        // so they are set again for every play, before it starts: stop the
+        // channel first, or starting it would drop them at once.
+        Mix_HaltChannel(voice->channel);
+        Mix_UnregisterAllEffects(voice->channel);
+        Mix_RegisterEffect(voice->channel, hand_over_effect, nullptr, nullptr);
+    }
     bool started = voice->music ? Mix_PlayMusic(voice->music, loops) == 0
                                 : Mix_PlayChannel(voice->channel, voice->chunk, loops) >= 0;
     if (started && wait) wait_until_ended(*voice);
@@ -205,6 +290,7 @@ void set_volume(std::string_view alias, int volume) {
         Mix_VolumeMusic(mixer_volume);
     } else {
         Mix_Volume(voice->channel, mixer_volume);
+        channel_volume[static_cast<std::size_t>(voice->channel)] = volume;
     }
 }
 
