@@ -59,25 +59,6 @@ int run_child(const std::string& test, const std::map<std::string, std::string>&
     return child_test_status(start_child_test("MediaChild.DISABLED_" + test, env));
 }
 
-// sox's "RMS amplitude" of its input (options and quoted file), after a filter.
-double sox_rms(const std::string& input, const std::string& filter) {
-    std::string command = "sox " + input + " -n " + filter + " stat 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    double rms = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe)) {
-        if (std::strncmp(line, "RMS     amplitude:", 18) == 0) rms = std::atof(line + 18);
-    }
-    pclose(pipe);
-    return rms;
-}
-
-// The same for the raw output of the disk driver: 16-bit stereo at 44.1 kHz.
-double raw_rms(const std::string& raw_file, const std::string& filter = "") {
-    return sox_rms("-t raw -r 44100 -e signed -b 16 -c 2 '" + raw_file + "'", filter);
-}
-
 // Loudness of each 10 ms window of raw 16-bit stereo output, 0..1.
 std::vector<double> window_rms(const std::string& raw_file) {
     std::ifstream in(raw_file, std::ios::binary);

@@ -50,13 +50,7 @@ void make_tone(const std::string& file, int hertz, double seconds, double amplit
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-Samples read_raw(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    Samples samples;
-    std::int16_t s;
-    while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
-    return samples;
-}
+Samples read_raw(const std::string& file) { return read_raw_samples(file); }
 
 int full_scale_count(const Samples& samples) {
     return static_cast<int>(std::count_if(samples.begin(), samples.end(),
@@ -67,26 +61,6 @@ int peak_of(const Samples& samples) {
     int peak = 0;
     for (std::int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
     return peak;
-}
-
-// The level while something sounds, in dBFS: the mean power of the 50 ms
-// windows louder than -40 dBFS, so the pauses between effects do not count.
-// Sine full scale is -3 dBFS. Returns -999 when nothing sounds.
-double sounding_level(const Samples& samples) {
-    const std::size_t window = 2205 * 2;  // 50 ms of stereo at 44.1 kHz
-    const double gate = std::pow(10.0, -40 / 10.0);
-    double sum = 0;
-    int counted = 0;
-    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
-        double power = 0;
-        for (std::size_t i = at; i < at + window; ++i) power += double(samples[i]) * samples[i];
-        power /= window * 32768.0 * 32768.0;
-        if (power >= gate) {
-            sum += power;
-            ++counted;
-        }
-    }
-    return counted ? 10 * std::log10(sum / counted) : -999;
 }
 
 std::map<std::string, std::string> disk_driver(const std::string& raw) {
@@ -158,6 +132,11 @@ TEST_F(MixedOutput, StackedLoudEffectsNeverReachFullScale) {
     EXPECT_EQ(full_scale_count(out), 0) << "samples at full scale; peak " << peak_of(out);
     // Limited, not just turned down: the stack is still as loud as a mix may be.
     EXPECT_GT(peak_of(out), 0.8 * 32768);
+    // Turned down, not clipped: the tones (220 and 880 Hz) keep their shape, so
+    // the band above them, where a clipped wave's overtones fall, stays empty.
+    std::string raw = dir.path() + "/SixteenLoudEffectsOverLoudMusic.out";
+    double overtones = raw_rms(raw, "sinc 1500") / raw_rms(raw);
+    EXPECT_LT(overtones, 0.03) << "overtones at " << 20 * std::log10(overtones) << " dB";
 }
 
 TEST_F(MixedOutput, VolumeZeroIsSilence) {
@@ -245,11 +224,11 @@ TEST(MixedGame, NeverClipsAndKeepsTheMusicSixToTenDecibelsUnderTheEffects) {
         ASSERT_GT(out[i].size(), 10 * 44100u) << children[i];
     }
     const Samples& both = out[0];
-    double effects = sounding_level(out[1]);
-    double music = sounding_level(out[2]);
+    double effects = sounding_level(out[1], 2);
+    double music = sounding_level(out[2], 2);
     std::printf("   whole game: peak %d, %d samples at full scale; sounding levels: effects %.1f dBFS, "
                 "music %.1f dBFS, mixed %.1f dBFS\n",
-                peak_of(both), full_scale_count(both), effects, music, sounding_level(both));
+                peak_of(both), full_scale_count(both), effects, music, sounding_level(both, 2));
     EXPECT_EQ(full_scale_count(both), 0);
     EXPECT_GE(effects - music, 6.0) << "the music drowns the effects";
     EXPECT_LE(effects - music, 10.0) << "the effects drown the music";

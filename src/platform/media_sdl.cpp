@@ -11,9 +11,9 @@
 // the 16-bit output with a hard clamp, so two loud effects over the music would
 // clip. Each effect channel instead hands its samples, at its own volume, to a
 // 32-bit sum and gives the mixer silence; once the mixer has written the music,
-// the post-mix step adds the sum and passes the total through a soft limiter.
-// Below the limiter's knee the output is the plain sum, sample for sample; no
-// number of overlapping effects can reach full scale.
+// the post-mix step adds the sum and passes the total through a look-ahead
+// peak limiter. Below its ceiling (-1 dBFS) the output is the plain sum, sample
+// for sample; no number of overlapping effects can reach full scale.
 //
 // Failures are silent by design: a command that is malformed, names an unknown
 // alias or a file that cannot be decoded does nothing, and when the audio
@@ -28,7 +28,6 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -100,10 +99,81 @@ bool parse_volume(std::string_view text, int& volume) {
 
 // Mixer channels; one effect voice takes one, so this bounds the effect voices.
 constexpr std::size_t max_channels = 1024;
-// Soft limiter on the 16-bit scale: the output follows the sum up to the knee
-// (-3.5 dBFS) and bends smoothly toward the ceiling (-0.5 dBFS), never past it.
-constexpr double limiter_knee = 21900;
-constexpr double limiter_ceiling = 30900;
+
+// A look-ahead peak limiter on whole frames (one sample per output channel).
+// Each frame's gain that keeps it under the ceiling is taken at once and eased
+// back afterwards (release); the lowest gain of the last `window` frames,
+// averaged over `window` frames, is applied to the input delayed by
+// window - 1 frames. So the gain is already down, smoothly, when a peak
+// arrives, and no output sample passes the ceiling. Where nothing comes near
+// the ceiling the gain is exactly 1: the output is the input, 1.4 ms later.
+class PeakLimiter {
+public:
+    static constexpr std::size_t window = 64;        // frames: 1.45 ms at 44.1 kHz
+    static constexpr std::int32_t ceiling = 29200;   // -1 dBFS
+    static constexpr std::int64_t unity = 1 << 16;   // gains are fixed point, 16 bits
+    static constexpr int release_shift = 11;         // 2048 frames: about 46 ms
+
+    void start(int channels) {
+        channels_ = static_cast<std::size_t>(std::max(channels, 1));
+        delay_.assign((window - 1) * channels_, 0);
+        recent_.fill(unity);
+        recent_sum_ = static_cast<std::int64_t>(window) * unity;
+    }
+
+    // `in` holds `frames` frames of sums, `out` receives them limited.
+    void process(const std::int32_t* in, std::int16_t* out, std::size_t frames) {
+        for (std::size_t f = 0; f < frames; ++f, ++frame_) {
+            const std::int32_t* x = in + f * channels_;
+            std::int64_t peak = 0;
+            for (std::size_t c = 0; c < channels_; ++c) peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{x[c]}));
+            std::int64_t needed = peak <= ceiling ? unity : ceiling * unity / peak;
+            held_ = std::min(needed, held_ + std::max<std::int64_t>(1, (unity - held_) >> release_shift));
+
+            // The lowest held gain of the last `window` frames: a queue of
+            // rising gains, each with its frame number, never over `window` long.
+            if (low_count_ > 0 && low_frame_[low_first_] + static_cast<std::int64_t>(window) <= frame_) {
+                low_first_ = (low_first_ + 1) % window;
+                --low_count_;
+            }
+            while (low_count_ > 0 && low_gain_[(low_first_ + low_count_ - 1) % window] >= held_) --low_count_;
+            std::size_t back = (low_first_ + low_count_) % window;
+            low_gain_[back] = held_;
+            low_frame_[back] = frame_;
+            ++low_count_;
+            std::int64_t lowest = low_gain_[low_first_];
+
+            recent_sum_ += lowest - recent_[recent_at_];
+            recent_[recent_at_] = lowest;
+            recent_at_ = (recent_at_ + 1) % window;
+            std::int64_t gain = recent_sum_ / static_cast<std::int64_t>(window);
+
+            std::int32_t* delayed = delay_.data() + delay_at_ * channels_;
+            for (std::size_t c = 0; c < channels_; ++c) {
+                std::int64_t y = delayed[c] * gain / unity;
+                out[f * channels_ + c] = static_cast<std::int16_t>(std::clamp<std::int64_t>(y, -ceiling, ceiling));
+                delayed[c] = x[c];
+            }
+            delay_at_ = (delay_at_ + 1) % (window - 1);
+        }
+    }
+
+    std::size_t channels() const { return channels_; }
+
+private:
+    std::size_t channels_ = 2;
+    std::vector<std::int32_t> delay_;
+    std::size_t delay_at_ = 0;
+    std::int64_t held_ = unity;
+    std::array<std::int64_t, window> low_gain_{};
+    std::array<std::int64_t, window> low_frame_{};
+    std::size_t low_first_ = 0;
+    std::size_t low_count_ = 0;
+    std::array<std::int64_t, window> recent_{};
+    std::int64_t recent_sum_ = 0;
+    std::size_t recent_at_ = 0;
+    std::int64_t frame_ = 0;
+};
 
 // Volume 0..1000 of each channel's voice, set by the program's thread and
 // read by the audio thread.
@@ -114,15 +184,12 @@ std::array<std::atomic<int>, max_channels> channel_volume{};
 std::vector<std::int32_t> effect_sum;
 std::array<std::size_t, max_channels> channel_filled{};
 std::size_t channels_used = 0;
+PeakLimiter limiter;
 // Set once the device runs 16-bit audio; otherwise the mixer mixes alone.
 bool limiter_on = false;
 
-std::int16_t soft_limit(std::int32_t total) {
-    double magnitude = std::abs(static_cast<double>(total));
-    if (magnitude <= limiter_knee) return static_cast<std::int16_t>(total);
-    double room = limiter_ceiling - limiter_knee;
-    double bent = limiter_knee + room * std::tanh((magnitude - limiter_knee) / room);
-    return static_cast<std::int16_t>(total < 0 ? -bent : bent);
+void grow_effect_sum(std::size_t samples) {
+    if (effect_sum.size() < samples) effect_sum.resize(samples, 0);
 }
 
 // The channel effect: adds the channel's next samples to the sum at the
@@ -132,7 +199,7 @@ void SDLCALL hand_over_effect(int channel, void* stream, int length, void*) {
     auto* samples = static_cast<std::int16_t*>(stream);
     std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
     std::size_t& at = channel_filled[static_cast<std::size_t>(channel)];
-    if (effect_sum.size() < at + count) effect_sum.resize(at + count, 0);
+    grow_effect_sum(at + count);
     std::int32_t volume = channel_volume[static_cast<std::size_t>(channel)].load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < count; ++i) effect_sum[at + i] += samples[i] * volume / full_volume;
     std::memset(stream, 0, static_cast<std::size_t>(length));
@@ -143,13 +210,12 @@ void SDLCALL hand_over_effect(int channel, void* stream, int length, void*) {
 // After the mixer: the buffer holds the music; add the effects and limit.
 void SDLCALL finish_mix(void*, Uint8* stream, int length) {
     auto* out = reinterpret_cast<std::int16_t*>(stream);
-    std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
-    std::size_t summed = std::min(count, effect_sum.size());
-    for (std::size_t i = 0; i < summed; ++i) {
-        out[i] = soft_limit(static_cast<std::int32_t>(out[i]) + effect_sum[i]);
-        effect_sum[i] = 0;
-    }
-    for (std::size_t i = summed; i < count; ++i) out[i] = soft_limit(out[i]);
+    std::size_t frames = static_cast<std::size_t>(length) / sizeof(std::int16_t) / limiter.channels();
+    std::size_t count = frames * limiter.channels();
+    grow_effect_sum(count);
+    for (std::size_t i = 0; i < count; ++i) effect_sum[i] += out[i];
+    limiter.process(effect_sum.data(), out, frames);
+    std::fill_n(effect_sum.begin(), count, 0);
     std::fill(channel_filled.begin(), channel_filled.begin() + static_cast<std::ptrdiff_t>(channels_used), 0);
     channels_used = 0;
 }
@@ -191,6 +257,7 @@ bool device_ready() {
         channel_busy.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), false);
         if (format == AUDIO_S16SYS) {
             effect_sum.assign(16384, 0);  // grows in the audio thread if a buffer is larger
+            limiter.start(channels);
             Mix_SetPostMix(finish_mix, nullptr);
             limiter_on = true;
         }
