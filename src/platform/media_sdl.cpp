@@ -180,11 +180,12 @@ private:
 std::array<std::atomic<int>, max_channels> channel_volume{};
 // Audio thread only: the effects of the buffer being mixed, and how many of its
 // samples each channel has handed over so far (a channel that ends or loops
-// within a buffer is handed over in pieces, in order).
-std::vector<std::int32_t> effect_sum;
+// within a buffer is handed over in pieces, in order). The device keeps mixing
+// while the process exits, so what the audio thread uses is never destroyed.
+std::vector<std::int32_t>& effect_sum = *new std::vector<std::int32_t>;
 std::array<std::size_t, max_channels> channel_filled{};
 std::size_t channels_used = 0;
-PeakLimiter limiter;
+PeakLimiter& limiter = *new PeakLimiter;
 // Set once the device runs 16-bit audio; otherwise the mixer mixes alone.
 bool limiter_on = false;
 
