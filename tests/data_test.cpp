@@ -4,10 +4,12 @@
 // ImageMagick and sox where a file has to be looked inside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -100,6 +102,14 @@ SoxStat sox_stat(const std::string& path, const std::string& effects = "") {
 }
 
 double dbfs(double amplitude) { return 20 * std::log10(amplitude); }
+
+// A sound file's level while sounding (dBFS), decoded to mono 16-bit by sox.
+double sounding_level_of(const std::string& path) {
+    TempDir dir;
+    std::string command = "sox " + quoted(path) + " -t raw -r 44100 -e signed -b 16 -c 1 decoded.raw";
+    if (std::system(command.c_str()) != 0) return -999;
+    return sounding_level(read_raw_samples("decoded.raw"), 1);
+}
 
 std::string image(const std::string& name) { return data_dir() + "/image/" + name; }
 std::string sound(const std::string& name) { return data_dir() + "/sound/" + name + ".mp3"; }
@@ -230,28 +240,39 @@ TEST(DataSounds, EveryFileIsMp3At44100Hz) {
     }
 }
 
-TEST(DataSounds, EffectsAreShortAndPeakNormalisedWithoutClipping) {
+// Effects are levelled by their loudness while sounding, all alike, and leave
+// room under full scale: one effect with the music never needs the mixer's
+// limiter, only stacked effects do.
+TEST(DataSounds, EffectsAreShortEquallyLoudAndLeaveHeadroom) {
+    std::vector<double> levels;
     for (const char* name : effects) {
         SCOPED_TRACE(name);
         SoxStat st = sox_stat(sound(name));
         ASSERT_GT(st.length, 0.05);
         EXPECT_LE(st.length, std::string(name) == "gameover" ? 2.5 : 1.5);
-        EXPECT_LT(st.peak(), 0.999) << "clipped";
-        EXPECT_GT(dbfs(st.peak()), -2.0) << "not normalised";
+        EXPECT_LT(dbfs(st.peak()), -3.0) << "no room for overlaps";
+        levels.push_back(sounding_level_of(sound(name)));
     }
+    auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+    EXPECT_LT(*loudest - *quietest, 1.0) << "effects of unequal loudness";
+    EXPECT_GT(*quietest, -24.0) << "audible";
 }
 
-TEST(DataSounds, MusicLoopsLast30To90SecondsUnderTheEffects) {
-    double quietest_effect = 1.0;
-    for (const char* name : effects) quietest_effect = std::min(quietest_effect, sox_stat(sound(name)).rms);
+// Heard under the effects, never drowning them nor drowned.
+TEST(DataSounds, MusicLoopsLast30To90SecondsSixToTenDecibelsUnderTheEffects) {
+    std::vector<double> effect_levels;
+    for (const char* name : effects) effect_levels.push_back(sounding_level_of(sound(name)));
     for (const char* name : music) {
         SCOPED_TRACE(name);
         SoxStat st = sox_stat(sound(name));
         EXPECT_GE(st.length, 30.0);
         EXPECT_LE(st.length, 90.0);
-        EXPECT_GT(st.rms, 0.005) << "audible";
-        EXPECT_LT(dbfs(st.rms), dbfs(quietest_effect) - 6.0) << "music sits under the effects";
-        EXPECT_LT(st.peak(), 0.999);
+        EXPECT_LT(dbfs(st.peak()), -3.0);
+        double level = sounding_level_of(sound(name));
+        for (double effect : effect_levels) {
+            EXPECT_GE(effect - level, 6.0) << "the music drowns an effect";
+            EXPECT_LE(effect - level, 10.0) << "an effect drowns the music";
+        }
     }
 }
 

@@ -6,8 +6,6 @@
 // DISABLED_ ones below) in a fresh process, since the driver is chosen when the
 // device first opens.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -24,8 +22,6 @@
 #include "platform/media.h"
 #include "audio/sound.h"
 #include "support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,44 +56,7 @@ void pause_for(double seconds) {
 // Runs one DISABLED_ child test of this binary in a new process with extra
 // environment variables; returns its exit status (0 when the child passed).
 int run_child(const std::string& test, const std::map<std::string, std::string>& env) {
-    std::vector<std::string> variables;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        if (!env.count(entry.substr(0, entry.find('=')))) variables.push_back(entry);
-    }
-    for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
-
-    std::string filter = "--gtest_filter=MediaChild.DISABLED_" + test;
-    std::string also = "--gtest_also_run_disabled_tests";
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    char* argv[] = {self.data(), filter.data(), also.data(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// sox's "RMS amplitude" of its input (options and quoted file), after a filter.
-double sox_rms(const std::string& input, const std::string& filter) {
-    std::string command = "sox " + input + " -n " + filter + " stat 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    double rms = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, pipe)) {
-        if (std::strncmp(line, "RMS     amplitude:", 18) == 0) rms = std::atof(line + 18);
-    }
-    pclose(pipe);
-    return rms;
-}
-
-// The same for the raw output of the disk driver: 16-bit stereo at 44.1 kHz.
-double raw_rms(const std::string& raw_file, const std::string& filter = "") {
-    return sox_rms("-t raw -r 44100 -e signed -b 16 -c 2 '" + raw_file + "'", filter);
+    return child_test_status(start_child_test("MediaChild.DISABLED_" + test, env));
 }
 
 // Loudness of each 10 ms window of raw 16-bit stereo output, 0..1.

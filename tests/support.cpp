@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +28,8 @@
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "platform/kit_test.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -198,4 +205,72 @@ std::string blank_png(int w, int h) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return bytes;
+}
+
+int start_child_test(const std::string& full_name, const std::map<std::string, std::string>& env) {
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (!env.count(entry.substr(0, entry.find('=')))) variables.push_back(entry);
+    }
+    for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    std::string filter = "--gtest_filter=" + full_name;
+    std::string also = "--gtest_also_run_disabled_tests";
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    char* argv[] = {self.data(), filter.data(), also.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    return pid;
+}
+
+int child_test_status(int pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::int16_t> read_raw_samples(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::int16_t> samples;
+    std::int16_t s;
+    while (in.read(reinterpret_cast<char*>(&s), sizeof s)) samples.push_back(s);
+    return samples;
+}
+
+double sounding_level(const std::vector<std::int16_t>& samples, int channels) {
+    const std::size_t window = 2205 * static_cast<std::size_t>(channels);  // 50 ms
+    const double gate = std::pow(10.0, -40 / 10.0);
+    double sum = 0;
+    int counted = 0;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window) {
+        double power = 0;
+        for (std::size_t i = at; i < at + window; ++i) power += double(samples[i]) * samples[i];
+        power /= window * 32768.0 * 32768.0;
+        if (power >= gate) {
+            sum += power;
+            ++counted;
+        }
+    }
+    return counted ? 10 * std::log10(sum / counted) : -999;
+}
+
+double sox_rms(const std::string& input, const std::string& filter) {
+    std::string command = "sox " + input + " -n " + filter + " stat 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    double rms = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (std::strncmp(line, "RMS     amplitude:", 18) == 0) rms = std::atof(line + 18);
+    }
+    pclose(pipe);
+    return rms;
+}
+
+double raw_rms(const std::string& raw_file, const std::string& filter) {
+    return sox_rms("-t raw -r 44100 -e signed -b 16 -c 2 '" + raw_file + "'", filter);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,3 +65,27 @@ std::string blank_png(int w, int h);
 
 // The source tree's data folder.
 std::string data_dir();
+
+// Runs another test of this binary in a child process with extra environment
+// variables: typically a DISABLED_ test that only such a parent runs, when it
+// needs a fresh process (SDL's audio driver is chosen when the device first
+// opens). start_child_test gives the process id, or -1 when it cannot start;
+// child_test_status waits for it and gives 0 when the child test passed.
+int start_child_test(const std::string& full_name, const std::map<std::string, std::string>& env);
+int child_test_status(int pid);
+
+// 16-bit samples of a raw file in the machine's byte order, as SDL's disk audio
+// driver writes them.
+std::vector<std::int16_t> read_raw_samples(const std::string& file);
+
+// The level while something sounds, in dBFS (a full-scale sine is -3 dBFS):
+// the mean power of the 50 ms windows louder than -40 dBFS, 44.1 kHz samples
+// with `channels` interleaved, so pauses between sounds do not count. The same
+// measure as tools/sound_levels.py. -999 when nothing sounds.
+double sounding_level(const std::vector<std::int16_t>& samples, int channels);
+
+// sox's "RMS amplitude" (0..1) of its input (options and quoted file) after a
+// filter, or of the raw output of the disk driver (16-bit stereo, 44.1 kHz);
+// -1 when sox cannot read it.
+double sox_rms(const std::string& input, const std::string& filter);
+double raw_rms(const std::string& raw_file, const std::string& filter = "");

@@ -10,6 +10,10 @@ the loop joins sample for sample. The last bar also thins out and leaves a
 short breath at the loop point, so even a player that keeps the MP3 encoder's
 lead-in silence joins the loop without a click.
 
+Levels are set on the decoded MP3s by their loudness while sounding (see
+tools/sound_levels.py): every effect equally loud, the music a few dB under
+them, and no file near full scale, so the mix has room for overlaps.
+
 Usage: tools/make_sounds.py [repo_root]
 """
 import array
@@ -20,6 +24,9 @@ import subprocess
 import sys
 import tempfile
 import wave
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sound_levels  # noqa: E402
 
 SR = 44100
 TABLE = 4096
@@ -224,11 +231,6 @@ class Loop:
 def normalise(samples, peak):
     m = max(abs(v) for v in samples) or 1.0
     return [v * peak / m for v in samples]
-
-
-def scale_to_rms(samples, rms):
-    cur = math.sqrt(sum(v * v for v in samples) / len(samples)) or 1.0
-    return [v * rms / cur for v in samples]
 
 
 def db(x):
@@ -461,39 +463,32 @@ def encode(samples, path, kbps):
                         "--resample", "44.1", wav, path], check=True)
 
 
-def decoded_peak(path):
-    """Peak of the MP3 as sox decodes it (0..1)."""
-    res = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True, check=True)
-    peak = 0.0
-    for line in res.stderr.splitlines():
-        if line.startswith(("Maximum amplitude", "Minimum amplitude")):
-            peak = max(peak, abs(float(line.split(":")[1])))
-    return peak
-
-
-def encode_to_peak(samples, path, kbps):
-    """Encodes with the gain that puts the decoded peak within 3 % below
-    EFFECT_TARGET, never above it: the encoder's low-pass and ripple move peaks
-    by a dB or two, and not quite in proportion to the gain, so it takes a few
-    passes."""
+def encode_to_level(samples, path, kbps, level):
+    """Encodes with the gain that puts the decoded level while sounding within
+    0.1 dB of `level` (dBFS): the encoder moves levels a little, and not quite
+    in proportion to the gain, so it takes a pass or two."""
     gain = 1.0
-    for _ in range(12):
+    for _ in range(8):
         encode([v * gain for v in samples], path, kbps)
-        peak = decoded_peak(path)
-        if EFFECT_TARGET * 0.97 <= peak <= EFFECT_TARGET:
-            return
-        # Aim a hair low when over the target, so the passes settle below it.
-        gain *= EFFECT_TARGET / peak * (0.99 if peak > EFFECT_TARGET else 1.0)
-    if peak > EFFECT_TARGET:
-        raise SystemExit(f"{path}: decoded peak {peak:.3f} stays above {EFFECT_TARGET:.3f}")
+        measured = sound_levels.sounding_level(path)
+        if abs(measured - level) <= 0.1:
+            break
+        gain *= db(level - measured)
+    peak = sound_levels.peak_level(path)
+    if peak > MAX_PEAK:
+        raise SystemExit(f"{path}: decoded peak {peak:.1f} dBFS is above {MAX_PEAK} dBFS")
 
 
 EFFECTS = {"down": make_down, "clear": make_clear, "create": make_create,
            "levelup": make_levelup, "gameover": make_gameover}
 MUSIC = {"bg1": make_bg1, "bg2": make_bg2, "bg3": make_bg3}
-EFFECT_PEAK = db(-1.5)   # before encoding; the second pass sets the decoded peak
-EFFECT_TARGET = db(-1.0)
-MUSIC_RMS = db(-25.0)    # well under the effects, which sit around -15 dBFS RMS
+# Levels while sounding (tools/sound_levels.py measures them). Every effect is
+# equally loud, and the music sits 6.5 dB under them: heard under a game's
+# effects, never drowning them. One effect with the music stays clear of the
+# mixer's limiter; only stacked effects reach it.
+EFFECT_LEVEL = -18.0
+MUSIC_LEVEL = -24.5
+MAX_PEAK = -3.0
 
 
 def main():
@@ -504,16 +499,11 @@ def main():
     for name, fn in EFFECTS.items():
         if only and name not in only:
             continue
-        encode_to_peak(normalise(fn(), EFFECT_PEAK), os.path.join(out, name + ".mp3"), 64)
+        encode_to_level(normalise(fn(), 0.5), os.path.join(out, name + ".mp3"), 64, EFFECT_LEVEL)
     for name, fn in MUSIC.items():
         if only and name not in only:
             continue
-        samples = scale_to_rms(fn(), MUSIC_RMS)
-        peak = max(abs(v) for v in samples)
-        if peak > db(-3):
-            samples = [v * db(-3) / peak for v in samples]
-        encode(samples, os.path.join(out, name + ".mp3"), 96)
-
+        encode_to_level(normalise(fn(), 0.5), os.path.join(out, name + ".mp3"), 96, MUSIC_LEVEL)
 
 if __name__ == "__main__":
     main()

@@ -7,6 +7,14 @@
 // headers; the mixer has one music stream, and the game has one music alias.
 // Looping is done by the mixer itself, without a gap.
 //
+// Effects are summed by us, not by the mixer: SDL_mixer adds each channel into
+// the 16-bit output with a hard clamp, so two loud effects over the music would
+// clip. Each effect channel instead hands its samples, at its own volume, to a
+// 32-bit sum and gives the mixer silence; once the mixer has written the music,
+// the post-mix step adds the sum and passes the total through a look-ahead
+// peak limiter. Below its ceiling (-1 dBFS) the output is the plain sum, sample
+// for sample; no number of overlapping effects can reach full scale.
+//
 // Failures are silent by design: a command that is malformed, names an unknown
 // alias or a file that cannot be decoded does nothing, and when the audio
 // device cannot be opened every command is a no-op.
@@ -16,8 +24,11 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -84,6 +95,132 @@ bool parse_volume(std::string_view text, int& volume) {
     return true;
 }
 
+// ---- the sum of the effects and the limiter ------------------------------------
+
+// Mixer channels; one effect voice takes one, so this bounds the effect voices.
+constexpr std::size_t max_channels = 1024;
+
+// A look-ahead peak limiter on whole frames (one sample per output channel).
+// Each frame's gain that keeps it under the ceiling is taken at once and eased
+// back afterwards (release); the lowest gain of the last `window` frames,
+// averaged over `window` frames, is applied to the input delayed by
+// window - 1 frames. So the gain is already down, smoothly, when a peak
+// arrives, and no output sample passes the ceiling. Where nothing comes near
+// the ceiling the gain is exactly 1: the output is the input, 1.4 ms later.
+class PeakLimiter {
+public:
+    static constexpr std::size_t window = 64;        // frames: 1.45 ms at 44.1 kHz
+    static constexpr std::int32_t ceiling = 29200;   // -1 dBFS
+    static constexpr std::int64_t unity = 1 << 16;   // gains are fixed point, 16 bits
+    static constexpr int release_shift = 11;         // 2048 frames: about 46 ms
+
+    void start(int channels) {
+        channels_ = static_cast<std::size_t>(std::max(channels, 1));
+        delay_.assign((window - 1) * channels_, 0);
+        recent_.fill(unity);
+        recent_sum_ = static_cast<std::int64_t>(window) * unity;
+    }
+
+    // `in` holds `frames` frames of sums, `out` receives them limited.
+    void process(const std::int32_t* in, std::int16_t* out, std::size_t frames) {
+        for (std::size_t f = 0; f < frames; ++f, ++frame_) {
+            const std::int32_t* x = in + f * channels_;
+            std::int64_t peak = 0;
+            for (std::size_t c = 0; c < channels_; ++c) peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{x[c]}));
+            std::int64_t needed = peak <= ceiling ? unity : ceiling * unity / peak;
+            held_ = std::min(needed, held_ + std::max<std::int64_t>(1, (unity - held_) >> release_shift));
+
+            // The lowest held gain of the last `window` frames: a queue of
+            // rising gains, each with its frame number, never over `window` long.
+            if (low_count_ > 0 && low_frame_[low_first_] + static_cast<std::int64_t>(window) <= frame_) {
+                low_first_ = (low_first_ + 1) % window;
+                --low_count_;
+            }
+            while (low_count_ > 0 && low_gain_[(low_first_ + low_count_ - 1) % window] >= held_) --low_count_;
+            std::size_t back = (low_first_ + low_count_) % window;
+            low_gain_[back] = held_;
+            low_frame_[back] = frame_;
+            ++low_count_;
+            std::int64_t lowest = low_gain_[low_first_];
+
+            recent_sum_ += lowest - recent_[recent_at_];
+            recent_[recent_at_] = lowest;
+            recent_at_ = (recent_at_ + 1) % window;
+            std::int64_t gain = recent_sum_ / static_cast<std::int64_t>(window);
+
+            std::int32_t* delayed = delay_.data() + delay_at_ * channels_;
+            for (std::size_t c = 0; c < channels_; ++c) {
+                std::int64_t y = delayed[c] * gain / unity;
+                out[f * channels_ + c] = static_cast<std::int16_t>(std::clamp<std::int64_t>(y, -ceiling, ceiling));
+                delayed[c] = x[c];
+            }
+            delay_at_ = (delay_at_ + 1) % (window - 1);
+        }
+    }
+
+    std::size_t channels() const { return channels_; }
+
+private:
+    std::size_t channels_ = 2;
+    std::vector<std::int32_t> delay_;
+    std::size_t delay_at_ = 0;
+    std::int64_t held_ = unity;
+    std::array<std::int64_t, window> low_gain_{};
+    std::array<std::int64_t, window> low_frame_{};
+    std::size_t low_first_ = 0;
+    std::size_t low_count_ = 0;
+    std::array<std::int64_t, window> recent_{};
+    std::int64_t recent_sum_ = 0;
+    std::size_t recent_at_ = 0;
+    std::int64_t frame_ = 0;
+};
+
+// Volume 0..1000 of each channel's voice, set by the program's thread and
+// read by the audio thread.
+std::array<std::atomic<int>, max_channels> channel_volume{};
+// Audio thread only: the effects of the buffer being mixed, and how many of its
+// samples each channel has handed over so far (a channel that ends or loops
+// within a buffer is handed over in pieces, in order). The device keeps mixing
+// while the process exits, so what the audio thread uses is never destroyed.
+std::vector<std::int32_t>& effect_sum = *new std::vector<std::int32_t>;
+std::array<std::size_t, max_channels> channel_filled{};
+std::size_t channels_used = 0;
+PeakLimiter& limiter = *new PeakLimiter;
+// Set once the device runs 16-bit audio; otherwise the mixer mixes alone.
+bool limiter_on = false;
+
+void grow_effect_sum(std::size_t samples) {
+    if (effect_sum.size() < samples) effect_sum.resize(samples, 0);
+}
+
+// The channel effect: adds the channel's next samples to the sum at the
+// channel's volume and leaves silence for the mixer to add.
+void SDLCALL hand_over_effect(int channel, void* stream, int length, void*) {
+    if (channel < 0 || static_cast<std::size_t>(channel) >= max_channels) return;
+    auto* samples = static_cast<std::int16_t*>(stream);
+    std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+    std::size_t& at = channel_filled[static_cast<std::size_t>(channel)];
+    grow_effect_sum(at + count);
+    std::int32_t volume = channel_volume[static_cast<std::size_t>(channel)].load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < count; ++i) effect_sum[at + i] += samples[i] * volume / full_volume;
+    std::memset(stream, 0, static_cast<std::size_t>(length));
+    at += count;
+    channels_used = std::max(channels_used, static_cast<std::size_t>(channel) + 1);
+}
+
+// After the mixer: the buffer holds the music; add the effects and limit.
+void SDLCALL finish_mix(void*, Uint8* stream, int length) {
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    std::size_t frames = static_cast<std::size_t>(length) / sizeof(std::int16_t) / limiter.channels();
+    std::size_t count = frames * limiter.channels();
+    grow_effect_sum(count);
+    for (std::size_t i = 0; i < count; ++i) effect_sum[i] += out[i];
+    limiter.process(effect_sum.data(), out, frames);
+    std::fill_n(effect_sum.begin(), count, 0);
+    std::fill(channel_filled.begin(), channel_filled.begin() + static_cast<std::ptrdiff_t>(channels_used), 0);
+    channels_used = 0;
+}
+
 // ---- the mixer ---------------------------------------------------------------
 
 enum class Device { unopened, open, failed };
@@ -119,6 +256,12 @@ bool device_ready() {
         if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0)
             bytes_per_second = frequency * channels * SDL_AUDIO_BITSIZE(format) / 8;
         channel_busy.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), false);
+        if (format == AUDIO_S16SYS) {
+            effect_sum.assign(16384, 0);  // grows in the audio thread if a buffer is larger
+            limiter.start(channels);
+            Mix_SetPostMix(finish_mix, nullptr);
+            limiter_on = true;
+        }
         device = Device::open;
     }
     return device == Device::open;
@@ -127,7 +270,8 @@ bool device_ready() {
 int take_free_channel() {
     auto free = std::find(channel_busy.begin(), channel_busy.end(), false);
     if (free == channel_busy.end()) {
-        std::size_t grown = std::max<std::size_t>(16, channel_busy.size() * 2);
+        std::size_t grown = std::min(max_channels, std::max<std::size_t>(16, channel_busy.size() * 2));
+        if (grown <= channel_busy.size()) return -1;
         if (static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(grown))) != grown)
             return -1;
         std::size_t old_size = channel_busy.size();
@@ -166,6 +310,7 @@ void open_voice(std::string_view file, std::string_view alias) {
         voice.channel = take_free_channel();
         if (voice.channel < 0) return;
         Mix_Volume(voice.channel, MIX_MAX_VOLUME);  // a new voice starts at full volume
+        channel_volume[static_cast<std::size_t>(voice.channel)] = full_volume;
     }
     voices.emplace(std::move(key), voice);
 }
@@ -192,6 +337,14 @@ void play_voice(std::string_view alias, std::string_view option) {
     bool repeat = same_word(option, "repeat");
     if (!option.empty() && !wait && !repeat) return;
     int loops = repeat ? -1 : 0;
+    if (voice->chunk && limiter_on) {
+        // The mixer drops a channel's effects when its sound ends or restarts,
+        // so they are set again for every play, before it starts: stop the
+        // channel first, or starting it would drop them at once.
+        Mix_HaltChannel(voice->channel);
+        Mix_UnregisterAllEffects(voice->channel);
+        Mix_RegisterEffect(voice->channel, hand_over_effect, nullptr, nullptr);
+    }
     bool started = voice->music ? Mix_PlayMusic(voice->music, loops) == 0
                                 : Mix_PlayChannel(voice->channel, voice->chunk, loops) >= 0;
     if (started && wait) wait_until_ended(*voice);
@@ -205,6 +358,7 @@ void set_volume(std::string_view alias, int volume) {
         Mix_VolumeMusic(mixer_volume);
     } else {
         Mix_Volume(voice->channel, mixer_volume);
+        channel_volume[static_cast<std::size_t>(voice->channel)] = volume;
     }
 }
 
