@@ -108,6 +108,15 @@ TEST(MixChild, DISABLED_OneQuietEffect) {
     pause_for(0.8);
 }
 
+// A game with its sound volume at 0: an effect, then the exit sound, which
+// plays to its end before its volume command is sent.
+TEST(MixChild, DISABLED_MutedEffectThenExitSound) {
+    settings.sound_volume = 0.0;
+    play_sound("sound\\loud.wav", "");
+    pause_for(0.6);
+    play_sound("sound\\loud.wav", "wait");
+}
+
 class MixedOutput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,6 +156,16 @@ TEST_F(MixedOutput, VolumeZeroIsSilence) {
 
 // A sound that leaves room passes sample for sample: the limiter only works on
 // what would otherwise pass its threshold.
+// Only the first effect of a run can sound before its volume arrives, for at
+// most one mixer buffer (1024 frames of two samples); the exit sound after it
+// is silent.
+TEST_F(MixedOutput, AMutedGameStaysSilentThroughTheExitSound) {
+    Samples out = record("MutedEffectThenExitSound");
+    ASSERT_GT(out.size(), 44100u);
+    const auto sounding = std::count_if(out.begin(), out.end(), [](std::int16_t s) { return s != 0; });
+    EXPECT_LE(sounding, 2 * 1024);
+}
+
 TEST_F(MixedOutput, AQuietEffectPassesUnchanged) {
     Samples out = record("OneQuietEffect");
     Samples tone = read_raw("sound/quiet.wav.raw");

@@ -233,6 +233,11 @@ struct Voice {
 
 Device device = Device::unopened;
 int bytes_per_second = 44100 * 4;
+// The game sends a voice's volume after its play command, and after the end of
+// a play that waits: a new voice starts at the volume last asked for a voice of
+// its kind, so a muted game stays silent meanwhile (the exit sound included).
+int last_effect_volume = full_volume;
+int last_music_volume = full_volume;
 std::map<std::string, Voice> voices;
 std::vector<bool> channel_busy;
 // Decoded effects by absolute file path; they live as long as the program.
@@ -266,6 +271,9 @@ bool device_ready() {
     }
     return device == Device::open;
 }
+
+// A command's 0..1000 on the mixer's scale.
+int mixer_volume(int volume) { return (volume * MIX_MAX_VOLUME + full_volume / 2) / full_volume; }
 
 int take_free_channel() {
     auto free = std::find(channel_busy.begin(), channel_busy.end(), false);
@@ -303,14 +311,14 @@ void open_voice(std::string_view file, std::string_view alias) {
     if (is_streamed(key)) {
         voice.music = Mix_LoadMUS(path.c_str());
         if (!voice.music) return;
-        Mix_VolumeMusic(MIX_MAX_VOLUME);
+        Mix_VolumeMusic(mixer_volume(last_music_volume));
     } else {
         voice.chunk = cached_effect(path);
         if (!voice.chunk) return;
         voice.channel = take_free_channel();
         if (voice.channel < 0) return;
-        Mix_Volume(voice.channel, MIX_MAX_VOLUME);  // a new voice starts at full volume
-        channel_volume[static_cast<std::size_t>(voice.channel)] = full_volume;
+        Mix_Volume(voice.channel, mixer_volume(last_effect_volume));
+        channel_volume[static_cast<std::size_t>(voice.channel)] = last_effect_volume;
     }
     voices.emplace(std::move(key), voice);
 }
@@ -351,13 +359,13 @@ void play_voice(std::string_view alias, std::string_view option) {
 }
 
 void set_volume(std::string_view alias, int volume) {
+    (is_streamed(alias_key(alias)) ? last_music_volume : last_effect_volume) = volume;
     Voice* voice = find_voice(alias);
     if (!voice) return;
-    int mixer_volume = (volume * MIX_MAX_VOLUME + full_volume / 2) / full_volume;
     if (voice->music) {
-        Mix_VolumeMusic(mixer_volume);
+        Mix_VolumeMusic(mixer_volume(volume));
     } else {
-        Mix_Volume(voice->channel, mixer_volume);
+        Mix_Volume(voice->channel, mixer_volume(volume));
         channel_volume[static_cast<std::size_t>(voice->channel)] = volume;
     }
 }
