@@ -507,3 +507,31 @@ expect_play_board_at_size() {
     [ "$black" -ge $(((x1 - 2 - SHOT_W / 10 - 1) * (SHOT_H - SHOT_H * 9 / 10) * 9 / 10)) ] ||
         fail "the side panel does not reach the bottom of a ${SHOT_W}x$SHOT_H window"
 }
+
+# desktop_command ENTRY: the program that a desktop entry's Exec line starts,
+# decoded as a desktop does it: first the value's own escapes (\\ and %%),
+# then its shell-like quoting. Glomix's entry passes no arguments.
+desktop_command() {
+    local value
+    value=$(sed -n 's/^Exec=//p' "$1")
+    [ -n "$value" ] || fail "no Exec line in $1"
+    value=${value//\\\\/\\}
+    value=${value//%%/%}
+    eval "set -- $value"
+    [ $# -eq 1 ] || fail "Exec of $1 has $# words: $value"
+    printf '%s\n' "$1"
+}
+
+# tree_digest DIR: one line per file, link and folder below DIR with its
+# content's digest or its link target, sorted; for seeing what changed.
+tree_digest() {
+    (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r f; do
+        if [ -L "$f" ]; then
+            echo "$f -> $(readlink "$f")"
+        elif [ -d "$f" ]; then
+            echo "$f/"
+        else
+            echo "$f $(md5sum <"$f" | cut -d' ' -f1)"
+        fi
+    done)
+}
