@@ -42,6 +42,10 @@ e2e_init() {
 e2e_cleanup() {
     local rc=$?
     stop_game
+    # A script's own clean-up, for what it changed outside its folder.
+    if declare -F e2e_on_exit >/dev/null; then
+        e2e_on_exit
+    fi
     if [ -n "$XVFB_PID" ]; then
         kill "$XVFB_PID" 2>/dev/null
         wait "$XVFB_PID" 2>/dev/null
