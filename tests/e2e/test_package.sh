@@ -18,8 +18,9 @@ step "find the package"
 deb_dir=${GLOMIX_PACKAGE_DIR:-$SRC_DIR/build-deb}
 deb=$(ls -t "$deb_dir"/glomix_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no package in $deb_dir: run make package"
+# (The screenshots in packaging/ are not part of the package.)
 stale=$(find "$SRC_DIR/src" "$SRC_DIR/data" "$SRC_DIR/packaging" "$SRC_DIR/CMakeLists.txt" "$SRC_DIR/LICENSE" \
-    -type f -newer "$deb" | head -n 3)
+    -path "$SRC_DIR/packaging/screenshots" -prune -o -type f -newer "$deb" -print | head -n 3)
 [ -z "$stale" ] || fail "$deb is older than $stale: run make package"
 version=$(sed -n 's/^project(glomix VERSION \([0-9.]*\).*/\1/p' "$SRC_DIR/CMakeLists.txt")
 [ "$(basename "$deb")" = "glomix_${version}_$(dpkg --print-architecture).deb" ] ||
