@@ -27,6 +27,7 @@ e2e_init() {
     GAME_PID=""
     XVFB_PID=""
     WID=""
+    GAME_CMD=()
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/glomix-e2e.XXXXXX")
     chmod 755 "$WORK"
     trap e2e_cleanup EXIT
@@ -158,13 +159,28 @@ start_game() {
     echo "   start the game"
     WID=""
     GAME_ENV=("$@")
+    GAME_CMD=()
+    GAME_STARTS=1
+    launch_game
+}
+
+# start_command COMMAND...: as start_game, but runs COMMAND as it stands (an
+# installed launcher, say, which picks its own folder and environment).
+start_command() {
+    echo "   start $*"
+    WID=""
+    GAME_CMD=("$@")
     GAME_STARTS=1
     launch_game
 }
 
 launch_game() {
-    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "${GAME_ENV[@]}" ${GAME_RUNNER:-} "$GAME_BIN") \
-        >>"$WORK/game.log" 2>&1 &
+    if [ ${#GAME_CMD[@]} -gt 0 ]; then
+        "${GAME_CMD[@]}" >>"$WORK/game.log" 2>&1 &
+    else
+        (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "${GAME_ENV[@]}" ${GAME_RUNNER:-} "$GAME_BIN") \
+            >>"$WORK/game.log" 2>&1 &
+    fi
     GAME_PID=$!
 }
 

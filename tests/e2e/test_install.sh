@@ -18,6 +18,10 @@ step "validate the desktop entry and metainfo"
 desktop-file-validate "$SRC_DIR/packaging/glomix.desktop" || fail "desktop-file-validate"
 appstreamcli validate --pedantic --no-net "$SRC_DIR/packaging/org.glomix.glomix.metainfo.xml" \
     >"$WORK/as.log" 2>&1 || fail "appstreamcli validate: $(cat "$WORK/as.log")"
+# The newest release it names is the version being built.
+version=$(sed -n 's/^project(glomix VERSION \([0-9.]*\).*/\1/p' "$SRC_DIR/CMakeLists.txt")
+release=$(grep -o '<release version="[^"]*"' "$SRC_DIR/packaging/org.glomix.glomix.metainfo.xml" | head -n 1)
+[ "$release" = "<release version=\"$version\"" ] || fail "the newest release is $release, the project is $version"
 
 step "install into a fresh prefix"
 prefix="$WORK/my games/prefix"
@@ -72,10 +76,8 @@ command=$(desktop_command "$prefix/share/applications/glomix.desktop")
 [ "$command" = "$prefix/bin/glomix" ] || fail "Exec runs $command"
 GAME_DIR=$home/.local/share/glomix
 run_launcher() {
-    WID=""
-    env -u XDG_DATA_HOME -u GLOMIX_BIN -u GLOMIX_DATA HOME="$home" SDL_AUDIODRIVER=dummy \
-        PATH=/usr/bin:/bin "$command" >>"$WORK/game.log" 2>&1 &
-    GAME_PID=$!
+    start_command env -u XDG_DATA_HOME -u GLOMIX_BIN -u GLOMIX_DATA HOME="$home" SDL_AUDIODRIVER=dummy \
+        PATH=/usr/bin:/bin "$command"
 }
 run_launcher
 wait_caption "Glomix - Menu"

@@ -93,18 +93,18 @@ GAME_DIR=$home/.local/share/glomix
 command=$(desktop_command /usr/share/applications/glomix.desktop)
 [ "$command" = /usr/games/glomix ] || fail "Exec runs $command"
 # As a desktop session starts it: a player's home and the usual PATH.
-env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin:/usr/games \
-    SDL_AUDIODRIVER=dummy "$command" >>"$WORK/game.log" 2>&1 &
-GAME_PID=$!
+run_entry() {
+    start_command env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin:/usr/games \
+        SDL_AUDIODRIVER=dummy "$command"
+}
+run_entry
 wait_caption "Glomix - Menu"
 [ "$(readlink -f "/proc/$GAME_PID/exe")" = /usr/lib/games/glomix/glomix ] ||
     fail "the entry runs $(readlink -f "/proc/$GAME_PID/exe")"
 keys Escape
 wait_exit 0
 write_config 5 400 400 1 1 20 player
-env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/local/bin:/usr/bin:/bin:/usr/games \
-    SDL_AUDIODRIVER=dummy "$command" >>"$WORK/game.log" 2>&1 &
-GAME_PID=$!
+run_entry
 wait_caption "Glomix - Menu"
 keys Return
 wait_caption "Glomix - Play"
