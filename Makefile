@@ -1,11 +1,14 @@
 # The two commands: `make run` sets everything up and plays; `make test` sets
 # everything up and runs every test (then the unit and screen tests again under
-# AddressSanitizer + UndefinedBehaviorSanitizer).
+# AddressSanitizer + UndefinedBehaviorSanitizer). `make package` builds the
+# Debian package build-deb/glomix_<version>_<arch>.deb (the end-to-end tests
+# install that one).
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
+PKG := build-deb
 
-.PHONY: run test build deps deps-test configure bench clean
+.PHONY: run test build deps deps-test deps-package configure package bench clean
 
 run: deps build
 	GLOMIX_BIN=$(CURDIR)/$(BUILD)/glomix GLOMIX_DATA=$(CURDIR)/data packaging/glomix
@@ -18,10 +21,23 @@ configure:
 
 test: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)
+	$(MAKE) --no-print-directory package
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@[ -f $(ASAN)/build.ninja ] || cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMIX_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -L unit
+
+# The package is built apart, as Debian builds its packages: for /usr, with the
+# command in /usr/games and Debian's hardening flags.
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+package: deps-package
+	@[ -f $(PKG)/build.ninja ] || cmake -S . -B $(PKG) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DGLOMIX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DGLOMIX_BINDIR=games \
+		"-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+		"-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(PKG) -j $(JOBS)
+	cd $(PKG) && cpack -G DEB
+	@ls $(PKG)/glomix_*.deb
 
 bench: deps-test
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOMIX_BENCH=ON
@@ -34,5 +50,8 @@ deps:
 deps-test:
 	@tools/setup-deps.sh test
 
+deps-package:
+	@tools/setup-deps.sh package
+
 clean:
-	rm -rf $(BUILD) $(ASAN) build-bench
+	rm -rf $(BUILD) $(ASAN) $(PKG) build-bench

@@ -341,21 +341,96 @@ std::vector<std::string> shipped_language_files() {
     return files;
 }
 
-}  // namespace
+// Code points of a GBK text, as the game's converter (iconv) reads it.
+std::vector<char32_t> gbk_code_points(const std::string& path) {
+    std::string utf32 = run("iconv -f GBK -t UTF-32LE " + quoted(path) + " 2>/dev/null");
+    std::vector<char32_t> points;
+    for (size_t i = 0; i + 4 <= utf32.size(); i += 4) points.push_back(char32_t(le32(utf32, i)));
+    return points;
+}
 
-TEST(DataLanguage, ChineseFileHas21GbkLinesEndingInCrLf) {
-    std::string s = read_file(data_dir() + "/lg/zh_hans.lg");
+struct ShippedLanguage {
+    const char* file;
+    const char* font;  // the face on line 1, which the package depends on
+};
+
+const ShippedLanguage shipped_languages[] = {
+    {"zh_hans.lg", "WenQuanYi Micro Hei"},
+    {"zh_hant.lg", "WenQuanYi Micro Hei"},
+    {"ja.lg", "VL PGothic"},
+    {"ru.lg", "Liberation Sans"},
+};
+
+void check_language_file_form(const ShippedLanguage& lang) {
+    std::string s = read_file(data_dir() + "/lg/" + lang.file);
     std::vector<std::string> lines;
     ASSERT_TRUE(crlf_lines(s, lines));
     ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(lines[0], "WenQuanYi Micro Hei");
+    EXPECT_EQ(lines[0], lang.font);
     for (size_t i = 0; i < lines.size(); ++i) {
         std::vector<std::string> chars;
         EXPECT_TRUE(gbk_characters(lines[i], chars)) << "line " << i + 1;
         EXPECT_FALSE(lines[i].empty()) << "line " << i + 1 << " is translated";
     }
+    // The captions keep the game's name in front, as the English ones do.
+    for (size_t caption : {2, 3, 9, 12, 14, 15}) {
+        EXPECT_EQ(lines[caption - 1].rfind("Glomix", 0), 0u) << "line " << caption;
+    }
+    // Every character means the same after GBK -> Unicode -> GBK.
+    std::string back = run("iconv -f GBK -t UTF-8 " + quoted(data_dir() + "/lg/" + lang.file) +
+                           " | iconv -f UTF-8 -t GBK");
+    EXPECT_EQ(back, s) << "does not round-trip through GBK";
+}
+
+// The face on line 1 is installed under that very name (not a stand-in that
+// fontconfig picks for an unknown one) and has every character of the file
+// itself, so no text leans on the fallback face.
+void check_language_file_font(const std::string& path) {
+    std::vector<std::string> lines;
+    ASSERT_TRUE(crlf_lines(read_file(path), lines));
+    ASSERT_FALSE(lines.empty());
+    const std::string& font = lines[0];
+    ASSERT_EQ(font.find_first_of("':\\"), std::string::npos) << "a plain family name";
+    std::string families = run("fc-match -f '%{family}' '" + font + "'");
+    std::set<std::string> names;
+    std::istringstream split(families);
+    for (std::string name; std::getline(split, name, ',');) names.insert(name);
+    ASSERT_TRUE(names.count(font)) << "fontconfig gives " << families << " for " << font;
+    std::string charset;
+    char hex[16];
+    for (char32_t c : gbk_code_points(path)) {
+        if (c == '\r' || c == '\n') continue;
+        std::snprintf(hex, sizeof hex, " %x", unsigned(c));
+        charset += hex;
+    }
+    ASSERT_FALSE(charset.empty());
+    std::string covering = run("fc-list ':family=" + font + ":charset=" + charset + "' family");
+    EXPECT_FALSE(covering.empty()) << font << " lacks some of" << charset;
+}
+
+}  // namespace
+
+TEST(DataLanguage, ShippedFilesHave21GbkLinesEndingInCrLf) {
+    std::set<std::string> listed;
+    for (const ShippedLanguage& lang : shipped_languages) {
+        SCOPED_TRACE(lang.file);
+        listed.insert(lang.file);
+        check_language_file_form(lang);
+    }
+    for (const std::string& file : shipped_language_files()) {
+        EXPECT_TRUE(listed.count(fs::path(file).filename().string())) << file << " is not checked here";
+    }
     // the game writes the default path from its built-in texts on first start
     EXPECT_FALSE(fs::exists(data_dir() + "/lg/zh_cn.lg"));
+}
+
+TEST(DataLanguage, FontOnLineOneIsInstalledAndCoversTheFile) {
+    std::vector<std::string> files = shipped_language_files();
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        check_language_file_font(file);
+    }
 }
 
 TEST(DataLanguage, GbkCheckRejectsBrokenText) {

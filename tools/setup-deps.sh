@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Glomix needs that are missing on this machine.
-# Usage: tools/setup-deps.sh run|test
+# Usage: tools/setup-deps.sh run|test|package
 # As root it runs apt-get itself; otherwise it prints the one command to run and fails.
 set -euo pipefail
 run_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
-          libfontconfig-dev libpng-dev fonts-liberation2 fonts-wqy-microhei)
+          libfontconfig-dev libpng-dev fonts-liberation2 fonts-wqy-microhei fonts-vlgothic)
+# Building the Debian package: dpkg-shlibdeps and dpkg-buildflags, and file,
+# with which CPack finds the programs to strip and to look up.
+package_pkgs=(dpkg-dev file)
 test_pkgs=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev imagemagick
-           sox libsox-fmt-mp3 lame desktop-file-utils appstream)
+           sox libsox-fmt-mp3 lame desktop-file-utils appstream lintian man-db groff-base
+           "${package_pkgs[@]}")
 pkgs=("${run_pkgs[@]}")
-[ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
+case ${1:-run} in
+  test) pkgs+=("${test_pkgs[@]}") ;;
+  package) pkgs+=("${package_pkgs[@]}") ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -27,6 +27,7 @@ e2e_init() {
     GAME_PID=""
     XVFB_PID=""
     WID=""
+    GAME_CMD=()
     WORK=$(mktemp -d "${TMPDIR:-/tmp}/glomix-e2e.XXXXXX")
     chmod 755 "$WORK"
     trap e2e_cleanup EXIT
@@ -42,6 +43,10 @@ e2e_init() {
 e2e_cleanup() {
     local rc=$?
     stop_game
+    # A script's own clean-up, for what it changed outside its folder.
+    if declare -F e2e_on_exit >/dev/null; then
+        e2e_on_exit
+    fi
     if [ -n "$XVFB_PID" ]; then
         kill "$XVFB_PID" 2>/dev/null
         wait "$XVFB_PID" 2>/dev/null
@@ -154,13 +159,28 @@ start_game() {
     echo "   start the game"
     WID=""
     GAME_ENV=("$@")
+    GAME_CMD=()
+    GAME_STARTS=1
+    launch_game
+}
+
+# start_command COMMAND...: as start_game, but runs COMMAND as it stands (an
+# installed launcher, say, which picks its own folder and environment).
+start_command() {
+    echo "   start $*"
+    WID=""
+    GAME_CMD=("$@")
     GAME_STARTS=1
     launch_game
 }
 
 launch_game() {
-    (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "${GAME_ENV[@]}" ${GAME_RUNNER:-} "$GAME_BIN") \
-        >>"$WORK/game.log" 2>&1 &
+    if [ ${#GAME_CMD[@]} -gt 0 ]; then
+        "${GAME_CMD[@]}" >>"$WORK/game.log" 2>&1 &
+    else
+        (cd "$GAME_DIR" && exec env SDL_AUDIODRIVER=dummy "${GAME_ENV[@]}" ${GAME_RUNNER:-} "$GAME_BIN") \
+            >>"$WORK/game.log" 2>&1 &
+    fi
     GAME_PID=$!
 }
 
@@ -506,4 +526,32 @@ expect_play_board_at_size() {
     black=$(count_color $((SHOT_W / 10 + 1)) $((SHOT_H * 9 / 10)) $((x1 - 1)) "$SHOT_H" 000000)
     [ "$black" -ge $(((x1 - 2 - SHOT_W / 10 - 1) * (SHOT_H - SHOT_H * 9 / 10) * 9 / 10)) ] ||
         fail "the side panel does not reach the bottom of a ${SHOT_W}x$SHOT_H window"
+}
+
+# desktop_command ENTRY: the program that a desktop entry's Exec line starts,
+# decoded as a desktop does it: first the value's own escapes (\\ and %%),
+# then its shell-like quoting. Glomix's entry passes no arguments.
+desktop_command() {
+    local value
+    value=$(sed -n 's/^Exec=//p' "$1")
+    [ -n "$value" ] || fail "no Exec line in $1"
+    value=${value//\\\\/\\}
+    value=${value//%%/%}
+    eval "set -- $value"
+    [ $# -eq 1 ] || fail "Exec of $1 has $# words: $value"
+    printf '%s\n' "$1"
+}
+
+# tree_digest DIR: one line per file, link and folder below DIR with its
+# content's digest or its link target, sorted; for seeing what changed.
+tree_digest() {
+    (cd "$1" && find . -mindepth 1 | LC_ALL=C sort | while IFS= read -r f; do
+        if [ -L "$f" ]; then
+            echo "$f -> $(readlink "$f")"
+        elif [ -d "$f" ]; then
+            echo "$f/"
+        else
+            echo "$f $(md5sum <"$f" | cut -d' ' -f1)"
+        fi
+    done)
 }
