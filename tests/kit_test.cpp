@@ -15,7 +15,7 @@
 #include "support.h"
 #include "ui/draw.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
 
 namespace {
 
