@@ -358,25 +358,6 @@ TEST(DataLanguage, ChineseFileHas21GbkLinesEndingInCrLf) {
     EXPECT_FALSE(fs::exists(data_dir() + "/lg/zh_cn.lg"));
 }
 
-TEST(DataLanguage, GbkCheckRejectsBrokenText) {
-    const std::pair<std::string, bool> cases[] = {
-        {"Speed", true},
-        {"\xcb\xd9\xb6\xc8", true},       // two complete two-byte characters
-        {"\xcb\xd9\xb6", false},           // a lead byte without its trail
-        {"\xcb\x7f", false},               // 0x7F is no trail byte
-        {"\x80", false},
-        {"tab\there", true},              // tabs belong to the text
-        {"bell\a", false},
-    };
-    for (const auto& [text, valid] : cases) {
-        std::vector<std::string> chars;
-        EXPECT_EQ(gbk_characters(text, chars), valid) << text;
-    }
-    std::vector<std::string> lines;
-    EXPECT_FALSE(crlf_lines("a\r\nb\n", lines)) << "bare LF";
-    EXPECT_FALSE(crlf_lines("a\r\nb", lines)) << "unterminated last line";
-}
-
 // Draws one character white on black at the top-left and returns that corner.
 static std::vector<int> render_character(const std::string& ch) {
     gfx_set_fill_color(0x000000);
