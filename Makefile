@@ -2,13 +2,17 @@
 # everything up and runs every test (then the unit and screen tests again under
 # AddressSanitizer + UndefinedBehaviorSanitizer). `make package` builds the
 # Debian package build-deb/glomix_<version>_<arch>.deb (the end-to-end tests
-# install that one).
+# install that one). `make fuzz` runs every fuzz target for FUZZ_TIME seconds
+# (default 60); `make test` runs each for FUZZ_TEST_TIME (default 20).
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 PKG := build-deb
+FUZZ := build-fuzz
+FUZZ_TIME ?= 60
+FUZZ_TEST_TIME ?= 20
 
-.PHONY: run test build deps deps-test deps-package configure package bench clean
+.PHONY: run test build deps deps-test deps-package configure package bench fuzz clean
 
 run: deps build
 	GLOMIX_BIN=$(CURDIR)/$(BUILD)/glomix GLOMIX_DATA=$(CURDIR)/data packaging/glomix
@@ -26,6 +30,12 @@ test: deps-test configure
 	@[ -f $(ASAN)/build.ninja ] || cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMIX_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -L unit
+	fuzz/run.sh -b $(FUZZ) -t $(FUZZ_TEST_TIME)
+
+# Every file and picture reader and the rules under libFuzzer (clang, its own
+# build folder); prints the inputs tried per target and any report.
+fuzz: deps-test
+	fuzz/run.sh -b $(FUZZ) -t $(FUZZ_TIME)
 
 # The package is built apart, as Debian builds its packages: for /usr, with the
 # command in /usr/games and Debian's hardening flags.
@@ -54,4 +64,4 @@ deps-package:
 	@tools/setup-deps.sh package
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(PKG) build-bench
+	rm -rf $(BUILD) $(ASAN) $(PKG) $(FUZZ) build-bench
