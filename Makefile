@@ -11,8 +11,9 @@ PKG := build-deb
 FUZZ := build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_TEST_TIME ?= 20
+SOAK_GAMES ?= 1000
 
-.PHONY: run test build deps deps-test deps-package configure package bench fuzz clean
+.PHONY: run test build deps deps-test deps-package configure package bench soak fuzz clean
 
 run: deps build
 	GLOMIX_BIN=$(CURDIR)/$(BUILD)/glomix GLOMIX_DATA=$(CURDIR)/data packaging/glomix
@@ -31,6 +32,12 @@ test: deps-test configure
 	cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -L unit
 	fuzz/run.sh -b $(FUZZ) -t $(FUZZ_TEST_TIME)
+
+# A headless player plays SOAK_GAMES whole games through every screen; prints
+# resident memory over the games and the time taken (make test plays 100).
+soak: deps-test configure
+	cmake --build $(BUILD) -j $(JOBS) --target glomix_soak
+	$(BUILD)/glomix_soak $(SOAK_GAMES)
 
 # Every file and picture reader and the rules under libFuzzer (clang, its own
 # build folder); prints the inputs tried per target and any report.

@@ -15,8 +15,9 @@
 
 namespace {
 
-// Games added per input at most: enough to run a full table over.
-constexpr std::size_t most_added = 1100;
+// Games added per input at most: a full table read from the file (999
+// entries) runs over with them, and each addition to it costs a pass over it.
+constexpr std::size_t most_added = 64;
 
 std::vector<HighScoreEntry> entries() {
     return {high_scores.entries + 1, high_scores.entries + 1 + high_scores.count};

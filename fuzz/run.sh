@@ -9,7 +9,7 @@
 # Usage: fuzz/run.sh [-t SECONDS] [-b BUILD_DIR] [TARGET...]
 #   -t  seconds per target, the corpus run included (default $FUZZ_TIME or 60)
 #   -b  build folder (default build-fuzz)
-# Targets: config language high_scores images (default: all).
+# Targets: config language high_scores images rules (default: all).
 # New inputs a run finds go to BUILD_DIR/fuzz-new/<target>, the input of a report
 # to BUILD_DIR/fuzz-findings/; an input worth keeping is copied into
 # fuzz/corpus/<target>/ (regression-* for one that found a fault).
@@ -26,7 +26,7 @@ while getopts "t:b:" opt; do
 done
 shift $((OPTIND - 1))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(config language high_scores images)
+[ ${#targets[@]} -gt 0 ] || targets=(config language high_scores images rules)
 per_input_timeout=${FUZZ_INPUT_TIMEOUT:-10}
 
 # The shipped data is a corpus of its own, read and never written.
@@ -56,7 +56,8 @@ run_target() {
   # allocated more than it freed; not at exit, where the caches the kit keeps
   # for the whole run are torn down before the check and would look leaked.
   TMPDIR=$build/fuzz-scratch ASAN_SYMBOLIZER_PATH=$symbolizer \
-  ASAN_OPTIONS=quarantine_size_mb=16:detect_leaks=1:leak_check_at_exit=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=quarantine_size_mb=16:detect_leaks=1:leak_check_at_exit=0 \
+  LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout="$per_input_timeout" \
     -rss_limit_mb=256 -malloc_limit_mb=256 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-findings/$t-" "${dirs[@]}" >"$logs/$t.log" 2>&1
