@@ -1,9 +1,12 @@
 # The two commands: `make run` sets everything up and plays; `make test` sets
 # everything up and runs every test (then the unit and screen tests again under
-# AddressSanitizer + UndefinedBehaviorSanitizer). `make package` builds the
-# Debian package build-deb/glomix_<version>_<arch>.deb (the end-to-end tests
-# install that one). `make fuzz` runs every fuzz target for FUZZ_TIME seconds
-# (default 60); `make test` runs each for FUZZ_TEST_TIME (default 20).
+# AddressSanitizer + UndefinedBehaviorSanitizer, leak detection on: only the
+# system libraries' own leaks listed in tests/lsan.supp are let through, told
+# apart by whole allocation stacks, which the slow unwinder gives). `make
+# package` builds the Debian package build-deb/glomix_<version>_<arch>.deb (the
+# end-to-end tests install that one). `make fuzz` runs every fuzz target for
+# FUZZ_TIME seconds (default 60); `make test` runs each for FUZZ_TEST_TIME
+# (default 20). `make soak` plays SOAK_GAMES games headless (default 1000).
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
@@ -30,7 +33,9 @@ test: deps-test configure
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@[ -f $(ASAN)/build.ninja ] || cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMIX_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -L unit
+	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+		ctest --output-on-failure -j $(JOBS) -L unit
 	fuzz/run.sh -b $(FUZZ) -t $(FUZZ_TEST_TIME)
 
 # A headless player plays SOAK_GAMES whole games through every screen; prints

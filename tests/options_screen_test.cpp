@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "records/ui_text.h"
 #include "settings/options_screen.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 

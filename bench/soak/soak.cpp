@@ -28,7 +28,7 @@
 #include "app/start_up.h"
 #include "game/board.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
 #include "records/high_scores.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"

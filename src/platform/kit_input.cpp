@@ -1,25 +1,17 @@
 // Keyboard and mouse: SDL events translated into the game's key codes and mouse
-// messages, their queues, and the injected input of the test seams (pushed as
-// real SDL events so the same translation runs).
+// messages, and their queues.
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/kit_internal.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
 
 namespace kit {
 
 namespace {
 
 constexpr int vk_base = 256;  // navigation and function keys: 256 + virtual-key code
-
-struct KeyName {
-    SDL_Keycode sym;
-    int code;
-};
 
 // Keys that type nothing, with the code they deliver.
 constexpr KeyName key_codes[] = {
@@ -120,13 +112,7 @@ int modifier_bits(Uint16 mod) {
 }
 
 // Event time on the kit clock: how long ago SDL stamped it, taken from now.
-std::int64_t arrival_time(Uint32 timestamp) {
-    std::int64_t now = now_ns();
-    if (virtual_clock()) return now;
-    Uint32 ticks = SDL_GetTicks();
-    std::int64_t age_ms = ticks >= timestamp ? static_cast<std::int64_t>(ticks - timestamp) : 0;
-    return now - age_ms * 1'000'000;
-}
+std::int64_t arrival_time(Uint32 timestamp) { return now_ns() - kit_hooks.event_age_ns(timestamp); }
 
 void queue_key(int code, Uint32 timestamp) { state().keys.push_back({code, arrival_time(timestamp)}); }
 
@@ -187,26 +173,34 @@ bool reports_resting_pointer(const SDL_MouseMotionEvent& m) {
     s.appearance.watching = false;
     if (!a.watching || !a.entered || m.xrel != 0 || m.yrel != 0) return false;
     int wx = 0, wy = 0;
-    SDL_GetWindowPosition(s.window, &wx, &wy);
+    SDL_GetWindowPosition(s.window.get(), &wx, &wy);
     return wx + m.x == a.x && wy + m.y == a.y;
 }
 
 }  // namespace
+
+const std::span<const KeyName> keys_without_text{key_codes};
+
+std::int64_t sdl_event_age_ns(std::uint32_t timestamp) {
+    const Uint32 ticks = SDL_GetTicks();
+    const std::int64_t age_ms = ticks >= timestamp ? static_cast<std::int64_t>(ticks - timestamp) : 0;
+    return age_ms * 1'000'000;
+}
+
+void wait_for_window_system() {
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, 10)) translate_event(ev);
+}
 
 void note_window_appeared() {
     State& s = state();
     s.appearance = {};
     if (!s.window) return;
     int wx = 0, wy = 0, ww = 0, wh = 0;
-    SDL_GetWindowPosition(s.window, &wx, &wy);
-    SDL_GetWindowSize(s.window, &ww, &wh);
+    SDL_GetWindowPosition(s.window.get(), &wx, &wy);
+    SDL_GetWindowSize(s.window.get(), &ww, &wh);
     int x = 0, y = 0;
-    if (s.pointer_set_by_test) {
-        x = wx + s.test_pointer_x;
-        y = wy + s.test_pointer_y;
-    } else if (!pointer_on_screen(x, y)) {
-        return;
-    }
+    if (!kit_hooks.pointer_on_screen(x, y)) return;
     s.appearance.watching = x >= wx && x < wx + ww && y >= wy && y < wy + wh;
     s.appearance.x = x;
     s.appearance.y = y;
@@ -315,13 +309,7 @@ void wait_for(Queue& queue) {
     kit::pump_events();
     while (queue.empty()) {
         kit::show_changes();
-        if (kit::virtual_clock()) {
-            if (!kit::run_next_script()) kit::input_script_ran_dry();
-            kit::pump_events();
-            continue;
-        }
-        SDL_Event ev;
-        if (SDL_WaitEventTimeout(&ev, 10)) kit::translate_event(ev);
+        kit_hooks.await_input();
         kit::pump_events();
     }
 }
@@ -353,7 +341,7 @@ int gfx_read_key() {
     int code = s.keys.front().code;
     s.keys.pop_front();
     s.events_fresh = false;
-    kit::note_input_read();
+    ++s.inputs_read;
     return code;
 }
 
@@ -363,215 +351,6 @@ MouseMessage gfx_read_mouse() {
     MouseMessage m = s.mice.front();
     s.mice.pop_front();
     s.events_fresh = false;
-    kit::note_input_read();
+    ++s.inputs_read;
     return m;
 }
-
-namespace kit_test {
-
-namespace {
-
-void push(SDL_Event ev) {
-    kit::ensure_video();
-    ev.common.timestamp = SDL_GetTicks();
-    SDL_PushEvent(&ev);
-    kit::state().events_fresh = false;  // the next look for input takes it in
-}
-
-SDL_Window* window_id_source() { return state().window; }
-
-Uint32 window_id() { return window_id_source() ? SDL_GetWindowID(window_id_source()) : 0; }
-
-Uint16 held_mod() {
-    Uint16 mod = KMOD_NUM;
-    if (state().held_modifiers & mod_shift) mod |= KMOD_LSHIFT;
-    if (state().held_modifiers & mod_control) mod |= KMOD_LCTRL;
-    return mod;
-}
-
-void push_key(SDL_Keycode sym, bool down, Uint16 mod, bool repeat = false) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.windowID = window_id();
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.repeat = repeat ? 1 : 0;
-    ev.key.keysym.sym = sym;
-    ev.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-    ev.key.keysym.mod = mod;
-    push(ev);
-}
-
-void push_text(char c) {
-    SDL_Event ev{};
-    ev.type = SDL_TEXTINPUT;
-    ev.text.windowID = window_id();
-    ev.text.text[0] = c;
-    push(ev);
-}
-
-// Injected events are taken in at once, so keys carry the time they were pressed.
-void take_in() { kit::pump_events(); }
-
-SDL_Keycode sym_of_code(int code) {
-    for (const kit::KeyName& k : kit::key_codes) {
-        if (k.code == code) return k.sym;
-    }
-    return SDLK_UNKNOWN;
-}
-
-SDL_Keycode sym_for_press(int code) {
-    if (code >= 32 && code <= 126) return (code >= 'A' && code <= 'Z') ? code - 'A' + 'a' : code;
-    SDL_Keycode sym = sym_of_code(code);
-    if (sym == SDLK_UNKNOWN) {
-        std::fprintf(stderr, "press_key: no key gives code %d\n", code);
-        std::abort();
-    }
-    return sym;
-}
-
-}  // namespace
-
-// Like a keyboard: a key that types a character also makes a text event.
-void hold_key(int code, int repeats) {
-    const SDL_Keycode sym = sym_for_press(code);
-    const bool types = code >= 32 && code <= 126;
-    for (int i = 0; i <= repeats; ++i) {
-        push_key(sym, true, held_mod(), i > 0);
-        if (types) push_text(static_cast<char>(code));
-    }
-    push_key(sym, false, held_mod());
-    take_in();
-}
-
-void press_key(int code) { hold_key(code, 0); }
-
-void press_shift() {
-    push_key(SDLK_LSHIFT, true, held_mod() | KMOD_LSHIFT);
-    push_key(SDLK_LSHIFT, false, held_mod());
-    take_in();
-}
-
-void hold_modifiers(int bits) {
-    Uint16 mod = KMOD_NUM;
-    if (bits & mod_shift) mod |= KMOD_LSHIFT;
-    if (bits & mod_control) mod |= KMOD_LCTRL;
-    if (bits & mod_shift) push_key(SDLK_LSHIFT, true, mod);
-    if (bits & mod_control) push_key(SDLK_LCTRL, true, mod);
-    if (!(bits & mod_shift) && (state().held_modifiers & mod_shift)) push_key(SDLK_LSHIFT, false, mod);
-    if (!(bits & mod_control) && (state().held_modifiers & mod_control)) push_key(SDLK_LCTRL, false, mod);
-    take_in();
-}
-
-void type_text(const std::string& ascii) {
-    for (char c : ascii) press_key(static_cast<unsigned char>(c));
-}
-
-void press_key_named(const std::string& name, bool num_lock) {
-    const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
-    if (sym == SDLK_UNKNOWN) {
-        std::fprintf(stderr, "press_key_named: SDL knows no key \"%s\"\n", name.c_str());
-        std::abort();
-    }
-    const Uint16 mod = static_cast<Uint16>((held_mod() & ~KMOD_NUM) | (num_lock ? KMOD_NUM : 0));
-    push_key(sym, true, mod);
-    push_key(sym, false, mod);
-    take_in();
-}
-
-void press_every_key_without_text(bool num_lock) {
-    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
-        const SDL_Keycode sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code));
-        if (sym == SDLK_UNKNOWN) continue;
-        const Uint16 mod = num_lock ? KMOD_NUM : KMOD_NONE;
-        push_key(sym, true, mod);
-        push_key(sym, false, mod);
-        take_in();
-    }
-}
-
-// Like SDL, a motion carries the distance from the pointer's last place.
-void move_mouse(int x, int y) {
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEMOTION;
-    ev.motion.windowID = window_id();
-    ev.motion.x = x;
-    ev.motion.y = y;
-    ev.motion.xrel = x - state().pointer_x;
-    ev.motion.yrel = y - state().pointer_y;
-    push(ev);
-    take_in();
-}
-
-void rest_pointer(int x, int y) {
-    kit::State& s = state();
-    s.pointer_set_by_test = true;
-    s.test_pointer_x = x;
-    s.test_pointer_y = y;
-}
-
-// What SDL reports when the pointer comes into the window: an enter, then a
-// motion to its place with no distance moved.
-void pointer_enters(int x, int y) {
-    SDL_Event enter{};
-    enter.type = SDL_WINDOWEVENT;
-    enter.window.windowID = window_id();
-    enter.window.event = SDL_WINDOWEVENT_ENTER;
-    push(enter);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window_id();
-    motion.motion.x = x;
-    motion.motion.y = y;
-    push(motion);
-    take_in();
-}
-
-void desktop_shows_window() {
-    kit::ensure_video();
-    SDL_HideWindow(state().window);
-    SDL_ShowWindow(state().window);
-    state().events_fresh = false;
-    take_in();
-}
-
-void mouse_button(int x, int y, int button, bool down) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    ev.button.windowID = window_id();
-    ev.button.button = button == button_right ? SDL_BUTTON_RIGHT
-                       : button == button_middle ? SDL_BUTTON_MIDDLE
-                                                 : SDL_BUTTON_LEFT;
-    ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.button.clicks = 1;
-    ev.button.x = x;
-    ev.button.y = y;
-    push(ev);
-    take_in();
-}
-
-void click(int x, int y, int button) {
-    mouse_button(x, y, button, true);
-    mouse_button(x, y, button, false);
-}
-
-void wheel(int x, int y, int notches) {
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEWHEEL;
-    ev.wheel.windowID = window_id();
-    ev.wheel.y = notches;
-    ev.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    ev.wheel.mouseX = x;
-    ev.wheel.mouseY = y;
-    push(ev);
-    take_in();
-}
-
-void close_window() {
-    SDL_Event ev{};
-    ev.type = SDL_WINDOWEVENT;
-    ev.window.windowID = window_id();
-    ev.window.event = SDL_WINDOWEVENT_CLOSE;
-    push(ev);
-}
-
-}  // namespace kit_test

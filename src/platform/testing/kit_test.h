@@ -1,6 +1,8 @@
-// Seams of the kit for tests and benchmarks only; the game never calls them.
-// Headless tests set SDL's dummy video and audio drivers themselves before the
-// first window opens (see tests/support.h).
+// Seams of the kit for tests and benchmarks: the library glomix_test_seams,
+// never linked into the game. Turning a seam on swaps entries of the kit's
+// hooks (platform/kit_hooks.h); the kit itself never asks whether it is under
+// test. Headless tests set SDL's dummy video and audio drivers themselves
+// before the first window opens (see tests/support.h).
 #pragma once
 
 #include <cstdint>
@@ -55,7 +57,7 @@ int surface_width();
 int surface_height();
 int window_width();                       // client size of the real window
 int window_height();
-std::string caption();
+std::string caption();                    // the real window's title, as GBK
 bool window_shown();
 std::string font_file();                  // file of the face chosen by gfx_set_font
 int font_height();                        // cell height of the font in force
