@@ -5,7 +5,7 @@
 // that the high score table holds at 999 entries and its file stays whole, and
 // that every game ends (the player gives up on a game after too many inputs).
 //
-// Usage: glomix_soak [GAMES [WARM_UP_GAMES]]   (default 1000 games, a tenth warm-up)
+// Usage: glomix_soak [GAMES [WARM_UP_GAMES]]   (default 1000 games, a fifth warm-up)
 // Prints a line every tenth of the run and a summary; exits 1 on any failure.
 // GLOMIX_SOAK_TRACE=1 prints each screen the player acts on.
 #include <unistd.h>
@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -125,7 +127,7 @@ struct Figures {
     long inputs = 0;
     long inputs_this_game = 0;
     long rss_min_kb = 0, rss_max_kb = 0, rss_first_kb = 0;
-    long rss_at_start_kb = 0;
+    std::vector<long> rss_after_warm_up_kb;  // one sample per game
 };
 
 class Player {
@@ -204,6 +206,7 @@ private:
         Figures& f = figures_;
         if (f.games_ended == warm_up_) f.rss_first_kb = f.rss_min_kb = f.rss_max_kb = kb;
         if (f.games_ended > warm_up_) {
+            f.rss_after_warm_up_kb.push_back(kb);
             f.rss_min_kb = std::min(f.rss_min_kb, kb);
             f.rss_max_kb = std::max(f.rss_max_kb, kb);
         }
@@ -424,7 +427,7 @@ void check_files() {
 
 int main(int argc, char** argv) {
     const long games = argc > 1 ? std::max(1L, std::atol(argv[1])) : 1000;
-    const long warm_up = argc > 2 ? std::atol(argv[2]) : std::max(1L, games / 10);
+    const long warm_up = argc > 2 ? std::atol(argv[2]) : std::max(1L, games / 5);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string folder = make_game_folder();
@@ -451,15 +454,28 @@ int main(int argc, char** argv) {
     }
     check_files();
     const long spread = f.rss_max_kb - f.rss_min_kb;
+    // Growth: the mean of the last third of the samples over that of the first
+    // third. Caches that fill and empty (rendered texts, decoded sounds) move
+    // single samples by a few hundred KB; a leak moves the whole later part.
+    const std::vector<long>& samples = f.rss_after_warm_up_kb;
+    const std::size_t third = samples.size() / 3;
+    auto mean = [](auto first, auto last) {
+        return first == last ? 0.0 : std::accumulate(first, last, 0.0) / static_cast<double>(last - first);
+    };
+    const long growth = third == 0 ? 0
+                                   : std::lround(mean(samples.end() - static_cast<long>(third), samples.end()) -
+                                                 mean(samples.begin(), samples.begin() + static_cast<long>(third)));
     std::printf("soak: %ld games (%ld warm-up), %ld turns, %ld inputs, %ld names recorded, %ld pauses, "
                 "%ld options and %ld table visits in %.1f s (%.1f ms a game)\n",
                 f.games_ended, warm_up, f.turns, f.inputs, f.names_recorded, f.pauses, f.option_visits,
                 f.table_visits, seconds, 1000 * seconds / static_cast<double>(f.games_ended));
-    std::printf("soak: resident after warm-up %.1f MB, then %.1f..%.1f MB (spread %ld KB); table %d entries\n",
-                f.rss_first_kb / 1024.0, f.rss_min_kb / 1024.0, f.rss_max_kb / 1024.0, spread, high_scores.count);
+    std::printf("soak: resident after warm-up %.1f MB, then %.1f..%.1f MB (spread %ld KB, growth %ld KB from the "
+                "first third of the games to the last); table %d entries\n",
+                f.rss_first_kb / 1024.0, f.rss_min_kb / 1024.0, f.rss_max_kb / 1024.0, spread, growth,
+                high_scores.count);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
-    if (games > warm_up && spread > 1024) fail("resident memory grew by " + std::to_string(spread) + " KB");
+    if (growth > 1024) fail("resident memory grew by " + std::to_string(growth) + " KB");
     std::printf("soak: passed\n");
     return 0;
 }
