@@ -306,6 +306,7 @@ std::int64_t sdl_event_age_ns(std::uint32_t timestamp) {
 }
 
 void wait_for_window_system() {
+    cut_window_backlog();
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, 10)) translate_event(ev);
 }
@@ -395,6 +396,7 @@ void translate_event(const SDL_Event& ev) {
 void pump_events() {
     State& s = state();
     if (!s.window) return;
+    cut_window_backlog();
     SDL_PumpEvents();
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -406,6 +408,7 @@ void pump_events() {
 void drop_queued_input() {
     State& s = state();
     if (s.window) {
+        cut_window_backlog();
         SDL_PumpEvents();
         // The close box still counts: look for it before throwing input away.
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) std::_Exit(0);

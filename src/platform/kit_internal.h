@@ -131,6 +131,10 @@ void ensure_video();
 void pump_events();  // translates every queued SDL event
 void translate_event(const SDL_Event& ev);
 void drop_queued_input();
+// Before SDL takes in the window system's queue: a queue far longer than any
+// player makes loses its oldest input, and a close request in it ends the
+// process at once. Does nothing without an X11 window.
+void cut_window_backlog();
 // Notes where the pointer rests as the window appears (shown by the kit or by
 // the desktop), so the window system's report of it is not taken for a move.
 void note_window_appeared();
