@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/kit_backlog.h"
 #include "platform/kit_internal.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -30,6 +31,45 @@
 #endif
 
 namespace kit {
+
+void choose_dropped(std::vector<BacklogEntry>& entries, const BacklogKeeps& keeps) {
+    using Kind = BacklogKind;
+    int key_presses = 0, button_presses = 0, moves = 0, raw = 0;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        switch (e->kind) {
+            case Kind::key_press: e->dropped = ++key_presses > keeps.key_presses; break;
+            case Kind::button_press: e->dropped = ++button_presses > keeps.button_presses; break;
+            case Kind::raw_pointer: e->dropped = ++raw > keeps.pointer_moves; break;
+            default: break;
+        }
+    }
+    bool key_release_owed[256] = {};  // its press was dropped, so the release goes too
+    bool button_release_owed[256] = {};
+    for (BacklogEntry& e : entries) {
+        switch (e.kind) {
+            case Kind::key_press: key_release_owed[e.code] = e.dropped; break;
+            case Kind::button_press: button_release_owed[e.code] = e.dropped; break;
+            case Kind::key_release:
+                e.dropped = key_release_owed[e.code];
+                key_release_owed[e.code] = false;
+                break;
+            case Kind::button_release:
+                e.dropped = button_release_owed[e.code];
+                button_release_owed[e.code] = false;
+                break;
+            default: break;
+        }
+    }
+    bool places_button = false;  // the next pointer event kept after this one is a button's
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        if ((e->kind == Kind::button_press || e->kind == Kind::button_release) && !e->dropped) {
+            places_button = true;
+        } else if (e->kind == Kind::pointer_move) {
+            e->dropped = ++moves > keeps.pointer_moves && !places_button;
+            places_button = false;
+        }
+    }
+}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -41,28 +81,8 @@ constexpr std::size_t backlog_limit = 1024;
 // A look that finds more than this may be the front of a backlog the server
 // is still sending: enough to ask the server for the rest.
 constexpr std::size_t backlog_hint = 64;
-// What a longer queue keeps: the newest presses of keys and of buttons, each
-// with its release, and the newest pointer moves.
-constexpr int kept_key_presses = 256;
-constexpr int kept_button_presses = 256;
-constexpr int kept_pointer_moves = 1024;
-
-enum class Kind : std::uint8_t {
-    other,          // always kept: window changes, focus, the pointer entering...
-    key_press,
-    key_release,
-    button_press,   // the wheel's turns are presses of buttons 4 to 7
-    button_release,
-    pointer_move,
-    raw_pointer,    // XInput's raw device report; SDL uses it only in relative mode
-    close_request,  // the window manager passing on the close box
-};
-
-struct Entry {
-    Kind kind = Kind::other;
-    std::uint8_t code = 0;  // key code or button number
-    bool dropped = false;
-};
+using Kind = BacklogKind;
+using Entry = BacklogEntry;
 
 struct Backlog {
     Display* display = nullptr;  // the connection the atoms below belong to
@@ -123,48 +143,6 @@ Entry entry_of(const XEvent& e) {
 Bool note_event(Display*, XEvent* event, XPointer) {
     backlog().entries.push_back(entry_of(*event));
     return False;
-}
-
-// Marks what a long queue drops: all but the newest presses of keys and of
-// buttons, each with the release that follows it, and all but the newest
-// pointer moves, except the move just before a kept button event (SDL places a
-// press where the pointer last moved).
-void choose_dropped(std::vector<Entry>& entries) {
-    int key_presses = 0, button_presses = 0, moves = 0, raw = 0;
-    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        switch (e->kind) {
-            case Kind::key_press: e->dropped = ++key_presses > kept_key_presses; break;
-            case Kind::button_press: e->dropped = ++button_presses > kept_button_presses; break;
-            case Kind::raw_pointer: e->dropped = ++raw > kept_pointer_moves; break;
-            default: break;
-        }
-    }
-    bool key_release_owed[256] = {};  // its press was dropped, so the release goes too
-    bool button_release_owed[256] = {};
-    for (Entry& e : entries) {
-        switch (e.kind) {
-            case Kind::key_press: key_release_owed[e.code] = e.dropped; break;
-            case Kind::button_press: button_release_owed[e.code] = e.dropped; break;
-            case Kind::key_release:
-                e.dropped = key_release_owed[e.code];
-                key_release_owed[e.code] = false;
-                break;
-            case Kind::button_release:
-                e.dropped = button_release_owed[e.code];
-                button_release_owed[e.code] = false;
-                break;
-            default: break;
-        }
-    }
-    bool places_button = false;  // the next pointer event kept after this one is a button's
-    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        if ((e->kind == Kind::button_press || e->kind == Kind::button_release) && !e->dropped) {
-            places_button = true;
-        } else if (e->kind == Kind::pointer_move) {
-            e->dropped = ++moves > kept_pointer_moves && !places_button;
-            places_button = false;
-        }
-    }
 }
 
 // Takes the queue out and puts back what choose_dropped keeps, in order (each
