@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
@@ -65,18 +63,6 @@ void ensure_video() {
 
 namespace {
 
-// The first show of a run, announced when GLOMIX_TRACE_FIRST_FRAME is set, so
-// start-up time can be measured from outside.
-void trace_first_frame() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    if (!std::getenv("GLOMIX_TRACE_FIRST_FRAME")) return;
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    std::fprintf(stderr, "first-frame %lld.%09ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec);
-}
-
 bool overlaps_or_touches(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
@@ -113,9 +99,11 @@ std::vector<SDL_Rect> merged(std::vector<SDL_Rect> rects) {
     return rects;
 }
 
+// The drawing surface at w x h, cleared to the background colour; one of that
+// size already there is cleared in place rather than made again.
 void apply_window_size(int w, int h) {
     State& s = state();
-    s.surface = new_surface(w, h);
+    if (!s.surface || s.surface->w != w || s.surface->h != h) s.surface = new_surface(w, h);
     SDL_FillRect(s.surface.get(), nullptr, static_cast<Uint32>(s.background_colour & 0xFFFFFF));
     s.dirty.clear();
     s.show_everything = true;
@@ -199,7 +187,6 @@ void show_changes() {
         s.shown_pixels += static_cast<std::int64_t>(r.w) * r.h;
     }
     SDL_UpdateWindowSurfaceRects(s.window.get(), rects.data(), static_cast<int>(rects.size()));
-    trace_first_frame();
 }
 
 }  // namespace kit
@@ -223,7 +210,11 @@ void gfx_open_window(int w, int h) {
         kit::set_icon();
         SDL_StartTextInput();
     } else {
-        SDL_SetWindowSize(s.window.get(), w, h);
+        // Told its own size again, SDL would still throw the window's pixel
+        // buffer away and make a new one.
+        int old_w = 0, old_h = 0;
+        SDL_GetWindowSize(s.window.get(), &old_w, &old_h);
+        if (old_w != w || old_h != h) SDL_SetWindowSize(s.window.get(), w, h);
     }
     kit::apply_window_size(w, h);
     kit::drop_queued_input();
@@ -236,6 +227,14 @@ void gfx_open_window(int w, int h) {
         ++s.own_shows;
         kit::note_window_appeared();
     }
+}
+
+bool gfx_window_shown_at(int w, int h) {
+    const kit::State& s = state();
+    if (!s.window || !s.shown || !(SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_SHOWN)) return false;
+    int now_w = 0, now_h = 0;
+    SDL_GetWindowSize(s.window.get(), &now_w, &now_h);
+    return now_w == std::max(w, 1) && now_h == std::max(h, 1);
 }
 
 void gfx_hide_window() {
