@@ -4,13 +4,19 @@
 # system libraries' own leaks listed in tests/lsan.supp are let through, told
 # apart by whole allocation stacks, which the slow unwinder gives). `make
 # package` builds the Debian package build-deb/glomix_<version>_<arch>.deb (the
-# end-to-end tests install that one).
+# end-to-end tests install that one). `make fuzz` runs every fuzz target for
+# FUZZ_TIME seconds (default 60); `make test` runs each for FUZZ_TEST_TIME
+# (default 20). `make soak` plays SOAK_GAMES games headless (default 1000).
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
 PKG := build-deb
+FUZZ := build-fuzz
+FUZZ_TIME ?= 60
+FUZZ_TEST_TIME ?= 20
+SOAK_GAMES ?= 1000
 
-.PHONY: run test build deps deps-test deps-package configure package bench clean
+.PHONY: run test build deps deps-test deps-package configure package bench soak fuzz clean
 
 run: deps build
 	GLOMIX_BIN=$(CURDIR)/$(BUILD)/glomix GLOMIX_DATA=$(CURDIR)/data packaging/glomix
@@ -30,6 +36,18 @@ test: deps-test configure
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS) -L unit
+	fuzz/run.sh -b $(FUZZ) -t $(FUZZ_TEST_TIME)
+
+# A headless player plays SOAK_GAMES whole games through every screen; prints
+# resident memory over the games and the time taken (make test plays 100).
+soak: deps-test configure
+	cmake --build $(BUILD) -j $(JOBS) --target glomix_soak
+	$(BUILD)/glomix_soak $(SOAK_GAMES)
+
+# Every file and picture reader and the rules under libFuzzer (clang, its own
+# build folder); prints the inputs tried per target and any report.
+fuzz: deps-test
+	fuzz/run.sh -b $(FUZZ) -t $(FUZZ_TIME)
 
 # The package is built apart, as Debian builds its packages: for /usr, with the
 # command in /usr/games and Debian's hardening flags.
@@ -58,4 +76,4 @@ deps-package:
 	@tools/setup-deps.sh package
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(PKG) build-bench
+	rm -rf $(BUILD) $(ASAN) $(PKG) $(FUZZ) build-bench

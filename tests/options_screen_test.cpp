@@ -112,6 +112,24 @@ TEST(OptionsScreenValues, ShownValuePerRow) {
     for (int row = 0; row <= 7; ++row) EXPECT_EQ(shown_setting(row), want[row]) << row;
 }
 
+// A hand-edited glomix.ini can hold any volume a double reads; the screen shows
+// it before any clamp runs. Tenths beyond an int are shown at the int's ends.
+TEST(OptionsScreenValues, ShownVolumesBeyondAnIntSaturate) {
+    reset_globals();
+    const struct {
+        double volume;
+        int shown;
+    } cases[] = {{2147483647.0, INT_MAX}, {1e300, INT_MAX},  {-1e300, INT_MIN},
+                 {-214748364.8, INT_MIN}, {214748364.0, 2147483640}, {-0.05, 0}};
+    for (const auto& c : cases) {
+        settings = Settings{};
+        settings.music_volume = c.volume;
+        settings.sound_volume = c.volume;
+        EXPECT_EQ(shown_setting(4), c.shown) << c.volume;
+        EXPECT_EQ(shown_setting(5), c.shown) << c.volume;
+    }
+}
+
 struct KeyCase {
     const char* name;
     std::vector<int> keys;  // followed by Escape

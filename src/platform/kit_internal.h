@@ -135,6 +135,13 @@ void drop_queued_input();
 // the desktop), so the window system's report of it is not taken for a move.
 void note_window_appeared();
 
+// Starts the game controllers once a window exists; later calls return at once.
+// Called after a frame is shown, so that the first picture never waits for the
+// device scan and opens (milliseconds even with no controller).
+void start_gamepads();
+// Closes every controller and their subsystem; start_gamepads starts afresh.
+void close_gamepads();
+
 // A key that types nothing, and the code it delivers.
 struct KeyName {
     SDL_Keycode sym;

@@ -42,6 +42,7 @@ void finish_frame() {
     pump_events();
     show_changes();
     count_frame();
+    start_gamepads();  // after the first picture, never before it
     kit_hooks.frame_done();
 }
 

@@ -267,6 +267,7 @@ void gfx_shut_down() {
     s.appearance = {};
     s.own_shows = 0;
     kit::pacing() = {};
+    kit::close_gamepads();
     if (TTF_WasInit()) TTF_Quit();
     SDL_Quit();
 }

@@ -136,19 +136,6 @@ void reopen_window() {
     set_font_size(*source.text_font_size);
 }
 
-namespace {
-
-// Bounds of each picture by its role, checked from the file's header before
-// anything is decoded; a picture beyond them is treated as missing. Only the
-// top-left 400 x 400 of a background and 400 x 40 of the ball sheet are ever
-// drawn, so these leave about five times that room for hand-made pictures while
-// one decode stays within about 16 MB.
-constexpr int background_max_side = 2048;
-constexpr int ball_sheet_max_width = 2048;
-constexpr int ball_sheet_max_height = 256;
-
-}  // namespace
-
 // A fresh 1 x 1 image for each: a picture that is missing now leaves it blank,
 // whatever an earlier load found.
 void load_images() {

@@ -66,6 +66,14 @@ void show_caption(const std::string& caption);
 // "Arial" (exactly) scales size by H/400, any other face by H/500.
 void set_font_size(int size);
 void reopen_window();
+// Bounds of each picture by its role, checked from the file's header before
+// anything is decoded; a picture beyond them is treated as missing. Only the
+// top-left 400 x 400 of a background and 400 x 40 of the ball sheet are ever
+// drawn, so these leave about five times that room for hand-made pictures while
+// one decode stays within about 16 MB.
+constexpr int background_max_side = 2048;
+constexpr int ball_sheet_max_width = 2048;
+constexpr int ball_sheet_max_height = 256;
 void load_images();
 // Deletes the five images (before the kit shuts down at a normal exit).
 void release_images();

@@ -184,6 +184,7 @@ void rest_pointer(int x, int y) {
 void seed_random(std::uint32_t seed) { kit::random_state().generator.seed(seed); }
 
 void reset() {
+    detach_every_pad();
     kit::drop_queued_input();
     kit::Pacing& p = kit::pacing();
     p.scheduled = false;
