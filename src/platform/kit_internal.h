@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <span>
 #include <string>
@@ -127,6 +128,9 @@ void show_changes();
 
 // ---- window and events
 
+// Held while SDL's subsystems start or stop: the video system on the program's
+// thread, the audio system on the media thread.
+std::mutex& sdl_init_lock();
 void ensure_video();
 void pump_events();  // translates every queued SDL event
 void translate_event(const SDL_Event& ev);

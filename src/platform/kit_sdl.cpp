@@ -7,11 +7,13 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/kit_internal.h"
 #include "platform/file_io.h"
 #include "platform/kit.h"
 #include "platform/media.h"
+#include "platform/media_internal.h"
 
 namespace kit {
 
@@ -46,8 +48,14 @@ void refuse_windowless_driver() {
     std::exit(1);
 }
 
+std::mutex& sdl_init_lock() {
+    static std::mutex& lock = *new std::mutex;
+    return lock;
+}
+
 void ensure_video() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+    const std::lock_guard<std::mutex> hold(sdl_init_lock());
     // Signals keep their usual meaning; only the close box ends the game quietly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's own shared-memory framebuffer: copying a few small rectangles
@@ -199,7 +207,8 @@ void gfx_open_window(int w, int h) {
     kit::State& s = state();
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (!s.window) {
+    const bool first = !s.window;
+    if (first) {
         kit::ensure_video();
         s.window.reset(SDL_CreateWindow(kit::gbk_to_utf8(s.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
@@ -227,6 +236,9 @@ void gfx_open_window(int w, int h) {
         ++s.own_shows;
         kit::note_window_appeared();
     }
+    // The sound library loads on the media thread from now on, while the first
+    // picture is drawn.
+    if (first) media::start_thread();
 }
 
 bool gfx_window_shown_at(int w, int h) {
@@ -269,6 +281,7 @@ void gfx_shut_down() {
     kit::pacing() = {};
     kit::close_gamepads();
     if (TTF_WasInit()) TTF_Quit();
+    const std::lock_guard<std::mutex> hold(kit::sdl_init_lock());
     SDL_Quit();
 }
 
