@@ -2,8 +2,13 @@
 // and the plain drawing operations (rectangles and lines).
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -17,14 +22,72 @@
 
 namespace kit {
 
+// Never destroyed: the process may end (the close box, a missing display) while
+// the worker still makes something for it.
 State& state() {
-    static State s;
+    static State& s = *new State;
     return s;
 }
 
+namespace {
+
+// Pixel memory the kit mapped for a large surface, kept in the surface's
+// userdata (no other code of the game uses that field).
+struct PixelMapping {
+    void* start;
+    std::size_t length;
+};
+
+constexpr std::size_t huge_page = 2u << 20;
+// From this size on a surface's pixels are mapped by the kit and asked for in
+// huge pages: touching fresh memory for the first time costs a fault per page,
+// and the first touch of a new surface (filling it, decoding into it) is most
+// of what making it costs, a whole window at 1200 x 1200 costing 1400 faults
+// of small pages but 3 of huge ones. Where the system has no huge pages to
+// give, the memory comes in small pages as before.
+constexpr std::size_t huge_pages_from = 512u << 10;
+
+SurfacePtr surface_in_huge_pages(int w, int h) {
+    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
+    const std::size_t length = (pitch * static_cast<std::size_t>(h) + huge_page - 1) / huge_page * huge_page;
+    // Mapped a huge page longer, to start on a huge page's boundary.
+    void* mapped = ::mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    auto* raw = static_cast<std::uint8_t*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(raw);
+    const std::size_t head = (huge_page - address % huge_page) % huge_page;
+    if (head > 0) ::munmap(raw, head);
+    ::munmap(raw + head + length, huge_page - head);
+    void* start = raw + head;
+    ::madvise(start, length, MADV_HUGEPAGE);
+    // Fresh mappings read as zero: the surface starts black.
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(start, w, h, 32, static_cast<int>(pitch), SDL_PIXELFORMAT_RGB888));
+    if (!s) {
+        ::munmap(start, length);
+        return nullptr;
+    }
+    s->userdata = new PixelMapping{start, length};
+    return s;
+}
+
+}  // namespace
+
+void SurfaceDeleter::operator()(SDL_Surface* surface) const {
+    auto* mapping = surface ? static_cast<PixelMapping*>(surface->userdata) : nullptr;
+    SDL_FreeSurface(surface);
+    if (mapping) {
+        ::munmap(mapping->start, mapping->length);
+        delete mapping;
+    }
+}
+
 SurfacePtr new_surface(int w, int h) {
-    SurfacePtr s(
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGB888));
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 >= huge_pages_from) {
+        if (SurfacePtr s = surface_in_huge_pages(w, h)) return s;
+    }
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
     if (!s) {
         std::fprintf(stderr, "glomix: out of memory for a %d x %d surface\n", w, h);
         std::abort();
@@ -122,16 +185,36 @@ void apply_window_size(int w, int h) {
 // 256 x 256. A larger picture is refused from its header.
 constexpr int icon_max_side = 1024;
 
-void set_icon() {
-    auto bytes = read_whole_file("image\\icon.png", 16u << 20);
-    if (!bytes) return;
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    if (!decode_png(*bytes, w, h, rgba, icon_max_side, icon_max_side)) return;
-    const SurfacePtr icon(
-        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32));
-    if (icon) SDL_SetWindowIcon(state().window.get(), icon.get());
+// Opens the icon's file now and decodes it in the background.
+void prepare_icon() {
+    State& s = state();
+    const int fd = ::open(host_path("image\\icon.png").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    s.icon_made = run_in_background([fd, &s] {
+        constexpr std::size_t limit = 16u << 20;
+        struct stat st {};
+        const std::size_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+        const std::string bytes = read_up_to(fd, limit, size);
+        ::close(fd);
+        if (bytes.size() > limit ||
+            !decode_png(bytes, s.icon_w, s.icon_h, s.icon_rgba, icon_max_side, icon_max_side)) {
+            s.icon_rgba.clear();
+        }
+    });
 }
+
+// Sets the decoded icon, before the window is first shown.
+void set_icon() {
+    State& s = state();
+    wait_for(s.icon_made);
+    s.icon_made = 0;
+    if (s.icon_rgba.empty()) return;
+    const SurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(s.icon_rgba.data(), s.icon_w, s.icon_h, 32,
+                                                             s.icon_w * 4, SDL_PIXELFORMAT_RGBA32));
+    if (icon) SDL_SetWindowIcon(s.window.get(), icon.get());
+    s.icon_rgba = {};
+}
+
 
 }  // namespace
 
@@ -210,13 +293,18 @@ void gfx_open_window(int w, int h) {
     const bool first = !s.window;
     if (first) {
         kit::ensure_video();
+        // While the window is made, the icon is decoded and fontconfig starts
+        // (it reads its configuration and font list) in the background. Not
+        // while the video system starts: that loads libraries, which work
+        // beside it slows down more than it gains.
+        kit::prepare_icon();
+        kit::prepare_fonts();
         s.window.reset(SDL_CreateWindow(kit::gbk_to_utf8(s.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
         if (!s.window) {
             std::fprintf(stderr, "glomix: cannot open the window: %s\n", SDL_GetError());
             std::exit(1);
         }
-        kit::set_icon();
         SDL_StartTextInput();
     } else {
         // Told its own size again, SDL would still throw the window's pixel
@@ -227,6 +315,7 @@ void gfx_open_window(int w, int h) {
     }
     kit::apply_window_size(w, h);
     kit::drop_queued_input();
+    if (first) kit::set_icon();  // before the window first shows, as late as that
     const bool was_shown = (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(s.window.get());
     s.shown = true;
@@ -265,6 +354,8 @@ void gfx_set_caption(const std::string& text) {
 
 void gfx_shut_down() {
     media_shut_down();
+    kit::stop_background();
+    kit::forget_pictures();
     kit::release_text();
     kit::State& s = state();
     s.surface.reset();
