@@ -68,15 +68,15 @@ sizes = (400, 1200)
 
 
 def first_frame_ms(argv, folder):
-    """Launch to first frame and the main thread's CPU time until then, in ms;
-    None when no frame came within 20 s."""
+    """Launch to first frame, the main thread's and the whole process's CPU
+    time until then, in ms; None when no frame came within 20 s."""
     launched = time.monotonic()
     proc = subprocess.Popen(argv, cwd=folder, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
     shown = None
     for line in proc.stderr:
         if line.startswith("first-frame "):
-            shown, cpu = (float(v) for v in line.split()[1:3])
+            shown, cpu, all_cpu = (float(v) for v in line.split()[1:4])
             break
         if time.monotonic() > launched + 20:
             break
@@ -87,7 +87,7 @@ def first_frame_ms(argv, folder):
         proc.kill()
         proc.wait()
     time.sleep(0.3)  # let the X server forget the window
-    return None if shown is None else ((shown - launched) * 1000, cpu * 1000)
+    return None if shown is None else ((shown - launched) * 1000, cpu * 1000, all_cpu * 1000)
 
 
 def run(program, size):
@@ -107,6 +107,7 @@ for size in sizes:  # one unmeasured run each: files and libraries into the page
         run(program, size)
 times = {(p, s): [] for p in ("glomix", "floor") for s in sizes}
 cpu = {(p, s): [] for p in ("glomix", "floor") for s in sizes}
+process_cpu = {(p, s): [] for p in ("glomix", "floor") for s in sizes}
 for r in range(rounds):
     for size in sizes:
         order = ("glomix", "floor") if r % 2 == 0 else ("floor", "glomix")
@@ -117,12 +118,13 @@ for r in range(rounds):
             else:
                 times[(program, size)].append(t[0])
                 cpu[(program, size)].append(t[1])
+                process_cpu[(program, size)].append(t[2])
 load_after = load()
 
 print(f"load average before: {load_before}; after: {load_after}; cores: {os.cpu_count()}")
-print("launch to first frame (ms); main thread's CPU until then (ms)")
+print("launch to first frame (ms); main thread's CPU until then (ms); all threads' CPU until then (ms)")
 print(f"{'program':8} {'size':>9} {'runs':>4} {'median':>8} {'q1':>7} {'q3':>7} {'min':>7} {'max':>7}"
-      f" | {'cpu med':>8} {'min':>6} {'max':>6}")
+      f" | {'cpu med':>8} {'min':>6} {'max':>6} | {'all med':>8}")
 medians, cpu_medians = {}, {}
 for size in sizes:
     for program in ("glomix", "floor"):
@@ -135,7 +137,8 @@ for size in sizes:
         cpu_medians[(program, size)] = statistics.median(c)
         print(f"{program:8} {size:>4}x{size:<4} {len(t):>4} {medians[(program, size)]:8.1f} "
               f"{q[0]:7.1f} {q[2]:7.1f} {t[0]:7.1f} {t[-1]:7.1f} | "
-              f"{cpu_medians[(program, size)]:8.1f} {c[0]:6.1f} {c[-1]:6.1f}")
+              f"{cpu_medians[(program, size)]:8.1f} {c[0]:6.1f} {c[-1]:6.1f} | "
+              f"{statistics.median(process_cpu[(program, size)]):8.1f}")
 for size in sizes:
     if ("glomix", size) in medians and ("floor", size) in medians:
         print(f"ratio at {size}: {medians[('glomix', size)] / medians[('floor', size)]:.2f} "
