@@ -1,8 +1,6 @@
 // The media thread: media commands carried out in the order they were sent,
 // off the program's thread, and SDL2_mixer loaded there when the thread starts.
 #include <dlfcn.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdint>
@@ -38,9 +36,6 @@ Thread& media_thread() {
 }
 
 void run() {
-    // Nothing here is waited for but a sound that plays to its end: the
-    // program's thread and the window system go first.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     load_mixer();
     Thread& t = media_thread();
     for (;;) {
