@@ -1,6 +1,8 @@
 // The kit's worker thread: work the program's thread need not wait for as it
 // happens (decoding pictures, starting fontconfig, making a surface), done in
 // the background and waited for only where its result is first used.
+#include <SDL.h>
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -39,7 +41,7 @@ void run() {
         {
             std::unique_lock<std::mutex> hold(w.lock);
             w.work.wait(hold, [&] { return !w.jobs.empty() || w.ending; });
-            if (w.jobs.empty()) return;
+            if (w.jobs.empty()) break;
             job = std::move(w.jobs.front());
             w.jobs.pop_front();
         }
@@ -50,6 +52,9 @@ void run() {
         }
         w.done.notify_all();
     }
+    // SDL keeps a record per thread (its error text) that it frees only for
+    // threads of its own making.
+    SDL_TLSCleanup();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The media thread: media commands carried out in the order they were sent,
 // off the program's thread, and SDL2_mixer loaded there when the thread starts.
+#include <SDL.h>
 #include <dlfcn.h>
 
 #include <condition_variable>
@@ -43,7 +44,7 @@ void run() {
         {
             std::unique_lock<std::mutex> hold(t.lock);
             t.work.wait(hold, [&] { return !t.queue.empty() || t.ending; });
-            if (t.queue.empty()) return;
+            if (t.queue.empty()) break;
             command = std::move(t.queue.front());
             t.queue.pop_front();
         }
@@ -54,6 +55,7 @@ void run() {
         }
         t.done.notify_all();
     }
+    SDL_TLSCleanup();  // SDL's record for this thread (see kit_worker.cpp)
 }
 
 // Waits (holding the lock) until the command numbered `number` is carried out.
