@@ -5,11 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <limits>
 
-#include "app/start_up.h"
+#include "bench_window.h"
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/settle_merge.h"
@@ -20,25 +17,6 @@
 #include "platform/testing/media_test.h"
 
 namespace {
-
-// The real pictures are read from the source tree's data folder.
-void enter_data_folder() {
-    namespace fs = std::filesystem;
-    fs::path data = fs::path(__FILE__).parent_path().parent_path() / "data";
-    if (fs::exists(data / "image")) fs::current_path(data);
-}
-
-void open_bench_window(int size) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    enter_data_folder();
-    media_test::record(true);
-    kit_test::use_virtual_clock(true);
-    kit_test::set_idle_limit(std::numeric_limits<long>::max());
-    settings.width = size;
-    settings.height = size;
-    open_game_window();
-}
 
 // A fresh game whose rows 6..10 are full, with no two equal neighbours, at
 // max_level 5: every drop lands on a crowded board.

@@ -1,19 +1,31 @@
 #!/usr/bin/env bash
-# Start-up time: from launching the built game under Xvfb to the first frame it
-# shows in its window. The kit prints "first-frame <CLOCK_MONOTONIC seconds>" to
-# stderr at its first show when GLOMIX_TRACE_FIRST_FRAME is set; the launch time
-# is taken on the same clock just before the process starts.
+# Start-up time: from launching a program under Xvfb to the first frame it shows
+# in its window, for the built game and for the floor (bench/floor_window.c: a
+# bare SDL2 window with the same hints showing one filled frame at the same
+# size), at 400 x 400 and 1200 x 1200, in alternating runs.
 #
-#   bench/startup_time.sh path/to/glomix [runs]     (default 5 runs)
+# The first frame is seen from outside: bench/first_frame_shim.c, preloaded,
+# notes the moment the program's first SDL_UpdateWindowSurface(Rects) call
+# returns; the launch time is taken on the same clock just before the process
+# starts. Both helpers are built here with cc.
+#
+#   bench/startup_time.sh path/to/glomix [rounds]     (default 11 rounds)
+#
+# Each round runs the game and the floor once at each size (the order flips
+# every round). Prints each program's median, quartiles and extremes in ms, the
+# ratio of the medians at each size, and the machine's load before and after.
+# SDL_AUDIODRIVER is passed through (default dummy), so the game's start can be
+# measured against a missing or slow sound server too.
 set -u
 
-BIN=$(readlink -f "${1:?usage: $0 path/to/glomix [runs]}")
-RUNS=${2:-5}
+BIN=$(readlink -f "${1:?usage: $0 path/to/glomix [rounds]}")
+ROUNDS=${2:-11}
 HERE=$(cd "$(dirname "$0")" && pwd)
 DATA=$HERE/../data
 
-command -v Xvfb >/dev/null || { echo "missing tool: Xvfb" >&2; exit 2; }
-command -v python3 >/dev/null || { echo "missing tool: python3" >&2; exit 2; }
+for tool in Xvfb python3 cc pkg-config; do
+    command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
+done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/glomix-start.XXXXXX")
 XVFB_PID=""
@@ -23,6 +35,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# shellcheck disable=SC2046
+cc -O2 -o "$WORK/floor_window" "$HERE/floor_window.c" $(pkg-config --cflags --libs sdl2) ||
+    { echo "cannot build the floor program" >&2; exit 2; }
+cc -O2 -shared -fPIC -o "$WORK/first_frame_shim.so" "$HERE/first_frame_shim.c" -ldl ||
+    { echo "cannot build the first-frame shim" >&2; exit 2; }
+
 exec 3<> <(:)
 Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB_PID=$!
@@ -30,45 +48,101 @@ read -r -t 10 DISPLAY_NUMBER <&3 || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$DISPLAY_NUMBER
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-for d in image sound lg; do
-    [ -d "$DATA/$d" ] && cp -r "$DATA/$d" "$WORK/"
+for size in 400 1200; do
+    game=$WORK/game-$size
+    mkdir -p "$game"
+    for d in image sound lg; do
+        [ -d "$DATA/$d" ] && cp -r "$DATA/$d" "$game/"
+    done
+    mkdir -p "$game/lg"
+    printf 'lg\\zh_cn.lg\r\nguest\r\n3\r\n%d\r\n%d\r\n1\r\n1\r\n3\r\n' "$size" "$size" > "$game/glomix.ini"
 done
-mkdir -p "$WORK/lg"
 
-python3 - "$BIN" "$WORK" "$RUNS" <<'EOF'
-import os, subprocess, sys, time
+python3 - "$BIN" "$WORK" "$ROUNDS" <<'PYEOF'
+import os, statistics, subprocess, sys, time
 
-binary, folder, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
-env = dict(os.environ, GLOMIX_TRACE_FIRST_FRAME="1")
-times = []
-for run in range(runs):
+binary, work, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+env = dict(os.environ, LD_PRELOAD=os.path.join(work, "first_frame_shim.so"))
+floor = os.path.join(work, "floor_window")
+sizes = (400, 1200)
+
+
+def first_frame_ms(argv, folder):
+    """Launch to first frame, the main thread's and the whole process's CPU
+    time until then, in ms; None when no frame came within 20 s."""
     launched = time.monotonic()
-    game = subprocess.Popen([binary], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+    proc = subprocess.Popen(argv, cwd=folder, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
     shown = None
-    deadline = launched + 20
-    for line in game.stderr:
+    for line in proc.stderr:
         if line.startswith("first-frame "):
-            shown = float(line.split()[1])
+            shown, cpu, all_cpu = (float(v) for v in line.split()[1:4])
             break
-        if time.monotonic() > deadline:
+        if time.monotonic() > launched + 20:
             break
-    game.terminate()
+    proc.terminate()
     try:
-        game.wait(timeout=5)
+        proc.wait(timeout=5)
     except subprocess.TimeoutExpired:
-        game.kill()
-        game.wait()
-    if shown is None:
-        print(f"run {run + 1}: no first frame seen", file=sys.stderr)
-        continue
-    time.sleep(0.5)  # let the previous run and the X server settle
-    times.append((shown - launched) * 1000)
-    print(f"run {run + 1}: {times[-1]:.1f} ms")
-if times:
-    times.sort()
-    print(f"launch to first frame: median {times[len(times) // 2]:.1f} ms, "
-          f"best {times[0]:.1f} ms, worst {times[-1]:.1f} ms over {len(times)} runs")
-else:
+        proc.kill()
+        proc.wait()
+    time.sleep(0.3)  # let the X server forget the window
+    return None if shown is None else ((shown - launched) * 1000, cpu * 1000, all_cpu * 1000)
+
+
+def run(program, size):
+    if program == "glomix":
+        return first_frame_ms([binary], os.path.join(work, f"game-{size}"))
+    return first_frame_ms([floor, str(size), str(size)], work)
+
+
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+load_before = load()
+for size in sizes:  # one unmeasured run each: files and libraries into the page cache
+    for program in ("glomix", "floor"):
+        run(program, size)
+times = {(p, s): [] for p in ("glomix", "floor") for s in sizes}
+cpu = {(p, s): [] for p in ("glomix", "floor") for s in sizes}
+process_cpu = {(p, s): [] for p in ("glomix", "floor") for s in sizes}
+for r in range(rounds):
+    for size in sizes:
+        order = ("glomix", "floor") if r % 2 == 0 else ("floor", "glomix")
+        for program in order:
+            t = run(program, size)
+            if t is None:
+                print(f"round {r + 1}: {program} at {size} showed no frame", file=sys.stderr)
+            else:
+                times[(program, size)].append(t[0])
+                cpu[(program, size)].append(t[1])
+                process_cpu[(program, size)].append(t[2])
+load_after = load()
+
+print(f"load average before: {load_before}; after: {load_after}; cores: {os.cpu_count()}")
+print("launch to first frame (ms); main thread's CPU until then (ms); all threads' CPU until then (ms)")
+print(f"{'program':8} {'size':>9} {'runs':>4} {'median':>8} {'q1':>7} {'q3':>7} {'min':>7} {'max':>7}"
+      f" | {'cpu med':>8} {'min':>6} {'max':>6} | {'all med':>8}")
+medians, cpu_medians = {}, {}
+for size in sizes:
+    for program in ("glomix", "floor"):
+        t = sorted(times[(program, size)])
+        c = sorted(cpu[(program, size)])
+        if not t:
+            continue
+        q = statistics.quantiles(t, n=4) if len(t) >= 2 else [t[0]] * 3
+        medians[(program, size)] = statistics.median(t)
+        cpu_medians[(program, size)] = statistics.median(c)
+        print(f"{program:8} {size:>4}x{size:<4} {len(t):>4} {medians[(program, size)]:8.1f} "
+              f"{q[0]:7.1f} {q[2]:7.1f} {t[0]:7.1f} {t[-1]:7.1f} | "
+              f"{cpu_medians[(program, size)]:8.1f} {c[0]:6.1f} {c[-1]:6.1f} | "
+              f"{statistics.median(process_cpu[(program, size)]):8.1f}")
+for size in sizes:
+    if ("glomix", size) in medians and ("floor", size) in medians:
+        print(f"ratio at {size}: {medians[('glomix', size)] / medians[('floor', size)]:.2f} "
+              f"(CPU {cpu_medians[('glomix', size)] / cpu_medians[('floor', size)]:.2f})")
+if len(medians) < 4:
     sys.exit(1)
-EOF
+PYEOF

@@ -153,6 +153,35 @@ TEST_F(DrawLayerTest, FontSizeScalesWithTheHeightAndTheFace) {
     }
 }
 
+// Re-opening at the window's own size makes nothing anew (the window is not
+// hidden and shown again), yet does all the rest as at a new size: the surface
+// is cleared, queued input is dropped, the caption and the text font are back.
+TEST_F(DrawLayerTest, ReopeningClearsDropsInputAndRestoresCaptionAndFontAtAnySize) {
+    for (const int width : {400, 450}) {
+        SCOPED_TRACE(width);
+        open(400, 400);
+        gfx_set_fill_color(0xAA0000);
+        gfx_fill_rect(0, 0, 400, 400);
+        kit_test::press_key('a');
+        kit_test::click(5, 5, button_left);
+        ui_text.window_caption = "Reopened";
+        gfx_set_caption("Another");
+        set_font_size(settings.title_font_size);
+        settings.width = width;
+        reopen_window();
+        EXPECT_TRUE(kit_test::window_shown());
+        EXPECT_EQ(kit_test::window_width(), width);
+        EXPECT_EQ(kit_test::surface_width(), width);
+        for (const auto& [x, y] : {std::pair{0, 0}, {width - 1, 399}, {200, 200}}) {
+            EXPECT_EQ(kit_test::pixel(x, y), settings.background_color) << x << "," << y;
+        }
+        EXPECT_EQ(gfx_key_pending(), 0);
+        EXPECT_EQ(gfx_mouse_pending(), 0);
+        EXPECT_EQ(kit_test::caption(), "Reopened");
+        EXPECT_EQ(kit_test::font_height(), settings.text_font_size);  // Arial at H = 400
+    }
+}
+
 TEST_F(DrawLayerTest, WaitInputWithInputPendingDrawsNoFigure) {
     for (bool key : {true, false}) {
         clear_window();

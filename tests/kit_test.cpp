@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -186,6 +187,50 @@ TEST_F(KitTest, BmpLoadsThroughItsDesignPath) {
     EXPECT_EQ(kit_test::pixel(0, 1), 0x0000FF);
     EXPECT_EQ(kit_test::pixel(1, 1), 0x00FF00);
     gfx_delete_image(image);
+}
+
+// A loaded picture is kept for the file it came from, so loading the same file
+// again costs nothing: another file at the path must still be decoded, and
+// drawing into one loaded image must leave the next load of the file as it was.
+// The game's own pictures are long settled (old enough to be kept).
+TEST_F(KitTest, KeptPicturesFollowTheFileAndStayUntouched) {
+    namespace fs = std::filesystem;
+    // The picture stretched over the window, sampled on a grid.
+    auto shown = [](KitImage* image) {
+        const int w = gfx_image_width(image), h = gfx_image_height(image);
+        gfx_stretch_to_window(0, 0, 400, 400, image, 0, 0, w, h);
+        std::vector<int> samples;
+        for (int y = 0; y < 400; y += 23) {
+            for (int x = 0; x < 400; x += 19) samples.push_back(kit_test::pixel(x, y));
+        }
+        return samples;
+    };
+    auto loaded = [](const std::string& file) {
+        KitImage* image = gfx_new_image();
+        gfx_load_image(image, file);
+        return image;
+    };
+    const std::string menu = data_dir() + "/image/menu.bmp", option = data_dir() + "/image/option.bmp";
+    KitImage* reference = loaded(option);
+    const std::vector<int> option_shown = shown(reference);
+    gfx_delete_image(reference);
+    fs::create_symlink(menu, "picture.bmp");
+    KitImage* first = loaded("picture.bmp");
+    const std::vector<int> menu_shown = shown(first);
+    ASSERT_GT(gfx_image_width(first), 1);
+    ASSERT_NE(menu_shown, option_shown);
+    // Drawn over with black.
+    KitImage* black = gfx_new_image(1, 1);
+    gfx_stretch_image(first, 0, 0, gfx_image_width(first), gfx_image_height(first), black, 0, 0, 1, 1);
+    EXPECT_EQ(shown(first), std::vector<int>(menu_shown.size(), 0));
+    KitImage* second = loaded("picture.bmp");
+    EXPECT_EQ(shown(second), menu_shown) << "drawing into one image changed the kept picture";
+    // The same path, now another file.
+    fs::remove("picture.bmp");
+    fs::create_symlink(option, "picture.bmp");
+    KitImage* third = loaded("picture.bmp");
+    EXPECT_EQ(shown(third), option_shown) << "the path's former picture was used";
+    for (KitImage* image : {first, second, third, black}) gfx_delete_image(image);
 }
 
 // An image filled with coordinate colours, made from the window's own pixels.

@@ -34,6 +34,7 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
+    media_test::settle();  // what an earlier test sent is done in its own folder
     old_cwd_ = fs::current_path().string();
     std::string pattern = (fs::temp_directory_path() / "glomix-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
@@ -43,6 +44,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    media_test::settle();
     std::error_code ec;
     fs::current_path(old_cwd_, ec);
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);

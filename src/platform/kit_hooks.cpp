@@ -16,7 +16,7 @@ constexpr KitHooks real_kit_hooks{
     .await_input = kit::wait_for_window_system,
     .pointer_on_screen = kit::pointer_on_screen,
     .frame_done = nothing_after_frames,
-    .media_command = media::carry_out,
+    .media_command = media::post,
 };
 
 constinit KitHooks kit_hooks = real_kit_hooks;

@@ -25,7 +25,8 @@ struct KitHooks {
     bool (*pointer_on_screen)(int& x, int& y);
     // Runs after each paced frame, once it is shown and counted.
     void (*frame_done)();
-    // Carries out one media command (at most 1025 bytes of what was sent).
+    // Carries out one media command (at most 1025 bytes of what was sent); the
+    // real one hands it to the media thread.
     void (*media_command)(std::string_view command);
 };
 

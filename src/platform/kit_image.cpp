@@ -1,12 +1,20 @@
 // Off-screen images: creation, PNG and BMP loading, nearest-pixel stretching
 // and the keyed copy to the window; also the PNG writer behind save_png.
 #include <SDL.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "platform/kit_internal.h"
 #include "platform/file_io.h"
@@ -116,13 +124,22 @@ SurfacePtr surface_from_png(const std::string& bytes, int max_width, int max_hei
     return s;
 }
 
-SurfacePtr surface_from_bmp(const std::string& bytes, int max_width, int max_height) {
-    if (!bmp_size_acceptable(bytes, max_width, max_height)) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return nullptr;
+// Reads the BMP from the stream, which it closes.
+SurfacePtr surface_from_bmp(SDL_RWops* rw) {
     const SurfacePtr loaded(SDL_LoadBMP_RW(rw, 1));
     if (!loaded) return nullptr;
-    SurfacePtr s(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0));
+    SurfacePtr s;
+    const SDL_PixelFormat* format = loaded->format;
+    if (!format->palette && format->Amask == 0) {
+        // Plain colours (the game's own pictures): converted straight into a
+        // surface of the kit's.
+        s = new_surface(loaded->w, loaded->h);
+        if (SDL_ConvertPixels(loaded->w, loaded->h, format->format, loaded->pixels, loaded->pitch,
+                              SDL_PIXELFORMAT_RGB888, s->pixels, s->pitch) != 0) {
+            s.reset();
+        }
+    }
+    if (!s) s.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0));
     if (!s) return nullptr;
     for (int y = 0; y < s->h; ++y) {
         std::uint32_t* p = row(s.get(), y);
@@ -209,19 +226,31 @@ SDL_Rect stretch(SDL_Surface* dst, int dx, int dy, int dw, int dh, const SDL_Sur
     const auto j0 = static_cast<int>(std::max<long long>(0, -static_cast<long long>(dy)));
     const auto j1 = static_cast<int>(std::min<long long>(dh, static_cast<long long>(dst->h) - dy));
     if (i1 <= i0 || j1 <= j0) return {0, 0, 0, 0};
-    std::vector<long long> column(static_cast<std::size_t>(i1 - i0));
-    for (int i = i0; i < i1; ++i) column[i - i0] = sx + static_cast<long long>(i) * sw / dw;
+    // Source column of each visible destination column; -1 outside the source.
+    std::vector<int> column(static_cast<std::size_t>(i1 - i0));
+    for (int i = i0; i < i1; ++i) {
+        const long long x = sx + static_cast<long long>(i) * sw / dw;
+        column[i - i0] = x < 0 || x >= src->w ? -1 : static_cast<int>(x);
+    }
+    const std::size_t row_bytes = static_cast<std::size_t>(i1 - i0) * sizeof(std::uint32_t);
+    long long previous_y = -1;
     for (int j = j0; j < j1; ++j) {
         const long long source_y = sy + static_cast<long long>(j) * sh / dh;
-        std::uint32_t* out = kit::row(dst, dy + j);
+        std::uint32_t* out = kit::row(dst, dy + j) + dx + i0;
         if (source_y < 0 || source_y >= src->h) {
-            for (int i = i0; i < i1; ++i) out[dx + i] = 0;
+            std::memset(out, 0, row_bytes);
             continue;
         }
+        // Enlarged, a source row makes several rows alike: copy the one just
+        // made (not when drawing into the source itself, which it may change).
+        if (source_y == previous_y && dst != src) {
+            std::memcpy(out, kit::row(dst, dy + j - 1) + dx + i0, row_bytes);
+            continue;
+        }
+        previous_y = source_y;
         const std::uint32_t* in = kit::row(src, static_cast<int>(source_y));
-        for (int i = i0; i < i1; ++i) {
-            const long long source_x = column[i - i0];
-            out[dx + i] = (source_x < 0 || source_x >= src->w) ? 0u : (in[source_x] & 0xFFFFFF);
+        for (std::size_t i = 0; i < column.size(); ++i) {
+            out[i] = column[i] < 0 ? 0u : (in[column[i]] & 0xFFFFFF);
         }
     }
     return {dx + i0, dy + j0, i1 - i0, j1 - j0};
@@ -229,57 +258,252 @@ SDL_Rect stretch(SDL_Surface* dst, int dx, int dy, int dw, int dh, const SDL_Sur
 
 }  // namespace
 
+namespace kit {
+
+namespace {
+
+// ---- decoded pictures, kept by file
+//
+// The game loads its four pictures again whenever it repaints a screen whole
+// (returning from a pause, leaving the options); a file that has not changed
+// since it was decoded is not decoded again. A file is known by its path and
+// by what the system says of it: device, inode, size, times of its last
+// modification and change. Only a file whose last change lay at least two
+// seconds in the past when it was read is kept: any later change then gives it
+// another change time, even on file systems whose clocks tick coarsely.
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified_ns = 0;
+    std::int64_t changed_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::int64_t nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FileIdentity identity_of(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+bool settled(const struct stat& st) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return S_ISREG(st.st_mode) && nanoseconds(st.st_ctim) + 2'000'000'000 <= nanoseconds(now);
+}
+
+struct DecodedPicture {
+    FileIdentity identity;
+    std::shared_ptr<SDL_Surface> surface;
+};
+
+// A handful of pictures: a game has four. Filled on the worker, read on the
+// program's thread.
+struct PictureCache {
+    std::mutex lock;
+    std::map<std::string, DecodedPicture> by_path;  // absolute host path
+};
+
+PictureCache& pictures() {
+    static PictureCache& cache = *new PictureCache;
+    return cache;
+}
+
+constexpr std::size_t most_pictures_kept = 16;
+
+std::shared_ptr<SDL_Surface> cached_picture(const std::string& key, const struct stat& st) {
+    PictureCache& cache = pictures();
+    const std::lock_guard<std::mutex> hold(cache.lock);
+    const auto found = cache.by_path.find(key);
+    if (found == cache.by_path.end() || !(found->second.identity == identity_of(st))) return nullptr;
+    return found->second.surface;
+}
+
+void keep_picture(const std::string& key, const struct stat& st, std::shared_ptr<SDL_Surface> surface) {
+    PictureCache& cache = pictures();
+    const std::lock_guard<std::mutex> hold(cache.lock);
+    if (cache.by_path.size() >= most_pictures_kept && !cache.by_path.count(key)) cache.by_path.clear();
+    cache.by_path[key] = {identity_of(st), std::move(surface)};
+}
+
+}  // namespace
+
+std::string read_up_to(int fd, std::size_t limit, std::size_t size_hint) {
+    std::string bytes(std::min(size_hint, limit) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > limit) break;
+            bytes.resize(std::min(bytes.size() * 2, limit + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+namespace {
+
+// Decodes the open file, a PNG or BMP picture, and closes it. A BMP is read
+// straight into its surface, its size checked from the header first; a PNG is
+// read whole (at most limit + 1 bytes: one longer is refused).
+SurfacePtr decode_file(int fd, std::size_t limit, std::size_t size_hint, int max_width, int max_height) {
+    std::string head(26, '\0');
+    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (is_bmp(head)) {
+        std::FILE* file = bmp_size_acceptable(head, max_width, max_height) ? ::fdopen(fd, "rb") : nullptr;
+        if (!file) {
+            ::close(fd);
+            return nullptr;
+        }
+        SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+        if (!rw) {
+            std::fclose(file);
+            return nullptr;
+        }
+        return surface_from_bmp(rw);
+    }
+    const std::string bytes = read_up_to(fd, limit, size_hint);
+    ::close(fd);
+    if (bytes.size() > limit || !is_png(bytes)) return nullptr;
+    return surface_from_png(bytes, max_width, max_height);
+}
+
+// A copy of the image's surface when others share it, before it is drawn into.
+SDL_Surface* writable(KitImage* image) {
+    if (image->surface && image->surface.use_count() > 1) {
+        const SDL_Surface* shared = image->surface.get();
+        SurfacePtr copy = new_surface(shared->w, shared->h);
+        for (int y = 0; y < shared->h; ++y) {
+            std::memcpy(row(copy.get(), y), row(shared, y), static_cast<std::size_t>(shared->w) * 4);
+        }
+        image->surface = std::move(copy);
+    }
+    return image->surface.get();
+}
+
+}  // namespace
+
+const KitImage* ready(const KitImage* image) {
+    if (image && image->pending) {
+        wait_for(image->pending);
+        image->pending = 0;
+    }
+    return image;
+}
+
+void forget_pictures() {
+    PictureCache& cache = pictures();
+    const std::lock_guard<std::mutex> hold(cache.lock);
+    cache.by_path.clear();
+}
+
+}  // namespace kit
+
 KitImage* gfx_new_image() { return gfx_new_image(1, 1); }
 
 // The image owns its surface; whoever holds the image owns it (see OwnedImage).
+// A large one is made in the background, ready when first used.
 KitImage* gfx_new_image(int w, int h) {
-    return new KitImage{kit::new_surface(std::clamp(w, 1, kit::max_image_side), std::clamp(h, 1, kit::max_image_side))};
+    w = std::clamp(w, 1, kit::max_image_side);
+    h = std::clamp(h, 1, kit::max_image_side);
+    auto* image = new KitImage;
+    if (static_cast<long long>(w) * h < 64 * 1024) {
+        image->surface = kit::new_surface(w, h);
+    } else {
+        image->pending = kit::run_in_background([image, w, h] { image->surface = kit::new_surface(w, h); });
+    }
+    return image;
 }
 
-void gfx_delete_image(KitImage* image) { delete image; }
+void gfx_delete_image(KitImage* image) { delete kit::ready(image); }
 
 void gfx_load_image(KitImage* image, const std::string& path) {
     gfx_load_image(image, path, kit::max_image_side, kit::max_image_side);
 }
 
+// The file is opened here (so a later change of the working folder changes
+// nothing); it is read and decoded in the background, unless the same file was
+// decoded before.
 void gfx_load_image(KitImage* image, const std::string& path, int max_width, int max_height) {
     if (!image) return;
+    kit::ready(image);
     max_width = std::clamp(max_width, 1, kit::max_image_side);
     max_height = std::clamp(max_height, 1, kit::max_image_side);
     // No picture within the bounds needs more than 4 bytes a pixel plus its
     // headers; a longer file is refused unread.
     const std::size_t limit = std::size_t{static_cast<unsigned>(max_width)} * static_cast<unsigned>(max_height) * 4 +
                               (1u << 20);
-    auto bytes = read_whole_file(path, limit + 1);
-    if (!bytes || bytes->size() > limit) return;
-    kit::SurfacePtr loaded;
-    if (kit::is_png(*bytes)) {
-        loaded = kit::surface_from_png(*bytes, max_width, max_height);
-    } else if (kit::is_bmp(*bytes)) {
-        loaded = kit::surface_from_bmp(*bytes, max_width, max_height);
+    const std::string host = host_path(path);
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit)) {
+        ::close(fd);
+        return;
     }
-    if (loaded) image->surface = std::move(loaded);
+    std::error_code error;
+    std::string key = std::filesystem::absolute(host, error).string();
+    if (error) key.clear();
+    if (!key.empty()) {
+        if (auto picture = kit::cached_picture(key, st);
+            picture && picture->w <= max_width && picture->h <= max_height) {
+            ::close(fd);
+            image->surface = std::move(picture);
+            return;
+        }
+    }
+    const std::size_t size_hint = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    image->pending = kit::run_in_background([image, fd, key, limit, size_hint, max_width, max_height] {
+        struct stat read_st {};
+        const bool known = ::fstat(fd, &read_st) == 0;
+        std::shared_ptr<SDL_Surface> loaded = kit::decode_file(fd, limit, size_hint, max_width, max_height);
+        if (!loaded) return;
+        if (known && !key.empty() && kit::settled(read_st)) kit::keep_picture(key, read_st, loaded);
+        image->surface = std::move(loaded);
+    });
 }
 
-int gfx_image_width(const KitImage* image) { return image && image->surface ? image->surface->w : 0; }
-int gfx_image_height(const KitImage* image) { return image && image->surface ? image->surface->h : 0; }
+int gfx_image_width(const KitImage* image) {
+    return kit::ready(image) && image->surface ? image->surface->w : 0;
+}
+int gfx_image_height(const KitImage* image) {
+    return kit::ready(image) && image->surface ? image->surface->h : 0;
+}
 
+// While either image waits for the background, the copy is made there too,
+// after what it waits for.
 void gfx_stretch_image(KitImage* dst, int dx, int dy, int dw, int dh, const KitImage* src, int sx, int sy,
                        int sw, int sh) {
     if (!dst || !src) return;
-    stretch(dst->surface.get(), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh);
+    if (dst->pending || src->pending) {
+        const kit::Ticket ticket = kit::run_in_background([=] {
+            stretch(kit::writable(dst), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh);
+        });
+        dst->pending = ticket;
+        src->pending = ticket;
+        return;
+    }
+    stretch(kit::writable(dst), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh);
 }
 
 void gfx_stretch_to_window(int dx, int dy, int dw, int dh, const KitImage* src, int sx, int sy, int sw,
                            int sh) {
-    if (!src) return;
+    if (!kit::ready(src)) return;
     SDL_Rect r = stretch(kit::state().surface.get(), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh);
     kit::mark_dirty(r.x, r.y, r.x + r.w, r.y + r.h);
 }
 
 void gfx_blit_keyed(const KitImage* image, int dx, int dy, int key, int sx, int sy, int sw, int sh) {
     SDL_Surface* dst = kit::state().surface.get();
-    if (!image || !image->surface || !dst) return;
+    if (!kit::ready(image) || !image->surface || !dst) return;
     const SDL_Surface* src = image->surface.get();
     long long x = dx, y = dy, from_x = sx, from_y = sy, w = sw, h = sh;
     // Clip the source rectangle to the image, moving the destination along.

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <span>
 #include <string>
@@ -20,8 +22,10 @@
 namespace kit {
 
 // Owning handles: what they hold is released with them.
+// Frees the surface, and the pixel memory the kit mapped for it itself (see
+// new_surface), which SDL leaves alone.
 struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    void operator()(SDL_Surface* surface) const;
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
@@ -32,9 +36,33 @@ using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 
 }  // namespace kit
 
-// An off-screen image: one 32-bit surface whose pixels hold 0xRRGGBB (top byte 0).
+namespace kit {
+
+// ---- the worker thread (kit_worker.cpp)
+//
+// Work the program's thread can leave to the background: decoding pictures,
+// starting fontconfig, making a surface. Jobs run one at a time, in the order
+// given. A job works only on what it was handed, and the program's thread
+// leaves that alone until it has waited for the job; so no caller of the kit
+// can tell that the work was done elsewhere, only that it was done sooner.
+// Nothing of the game's own state is ever touched there.
+using Ticket = std::uint64_t;  // 0: no job
+Ticket run_in_background(std::function<void()> job);
+// Returns once the job of that ticket (and every one before it) is done.
+void wait_for(Ticket ticket);
+// Waits for every job and ends the thread (restarted by the next job).
+void stop_background();
+
+}  // namespace kit
+
+// An off-screen image: one 32-bit surface whose pixels hold 0xRRGGBB (top
+// byte 0). A decoded picture's surface is shared with the kit's cache of
+// decoded pictures and copied before anything draws into it. While `pending`
+// is set, a background job may still work on the image: every use waits for
+// it first (kit::ready).
 struct KitImage {
-    kit::SurfacePtr surface;
+    std::shared_ptr<SDL_Surface> surface;
+    mutable kit::Ticket pending = 0;
 };
 
 namespace kit {
@@ -82,6 +110,12 @@ struct State {
     int own_shows = 0;  // shows the kit made whose SHOWN event is not yet translated
 
     std::string font_file;  // file of the face gfx_set_font chose; empty without one
+
+    // The window's icon (RGBA rows), decoded in the background while the video
+    // system starts; the worker's until its ticket is waited for.
+    Ticket icon_made = 0;
+    std::vector<std::uint8_t> icon_rgba;
+    int icon_w = 0, icon_h = 0;
 };
 
 State& state();
@@ -127,6 +161,9 @@ void show_changes();
 
 // ---- window and events
 
+// Held while SDL's subsystems start or stop: the video system on the program's
+// thread, the audio system on the media thread.
+std::mutex& sdl_init_lock();
 void ensure_video();
 void pump_events();  // translates every queued SDL event
 void translate_event(const SDL_Event& ev);
@@ -168,6 +205,9 @@ inline std::int64_t now_ns() { return kit_hooks.now_ns(); }
 // ---- text
 
 std::string gbk_to_utf8(const std::string& text);
+// Starts fontconfig in the background (it reads its whole configuration and
+// font list); the first face looked up waits for it.
+void prepare_fonts();
 void forget_text_cache();
 // Closes every font and the text converter; the next gfx_set_font starts afresh.
 void release_text();
@@ -176,6 +216,14 @@ void release_text();
 
 // The largest picture side the kit decodes for a caller that names no bound.
 constexpr int max_image_side = 8192;
+
+// At most `limit` + 1 bytes of an open file (the one more tells that it is
+// longer); size_hint, the size the file claims, saves growing the buffer.
+std::string read_up_to(int fd, std::size_t limit, std::size_t size_hint);
+// The image, once every background job on it is done (null stays null).
+const KitImage* ready(const KitImage* image);
+// Drops the decoded pictures kept by file (at shut-down).
+void forget_pictures();
 
 // Decodes PNG bytes into RGBA rows (4 bytes a pixel); false for anything broken
 // and for a picture whose header gives a side beyond the bounds.

@@ -42,7 +42,11 @@ void finish_frame() {
     pump_events();
     show_changes();
     count_frame();
-    start_gamepads();  // after the first picture, never before it
+    {
+        // The media thread may start the audio system meanwhile.
+        const std::lock_guard<std::mutex> hold(sdl_init_lock());
+        start_gamepads();  // after the first picture, never before it
+    }
     kit_hooks.frame_done();
 }
 

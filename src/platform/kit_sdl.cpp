@@ -2,29 +2,92 @@
 // and the plain drawing operations (rectangles and lines).
 #include <SDL.h>
 #include <SDL_ttf.h>
-
-#include <time.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/kit_internal.h"
 #include "platform/file_io.h"
 #include "platform/kit.h"
 #include "platform/media.h"
+#include "platform/media_internal.h"
 
 namespace kit {
 
+// Never destroyed: the process may end (the close box, a missing display) while
+// the worker still makes something for it.
 State& state() {
-    static State s;
+    static State& s = *new State;
     return s;
 }
 
+namespace {
+
+// Pixel memory the kit mapped for a large surface, kept in the surface's
+// userdata (no other code of the game uses that field).
+struct PixelMapping {
+    void* start;
+    std::size_t length;
+};
+
+constexpr std::size_t huge_page = 2u << 20;
+// From this size on a surface's pixels are mapped by the kit and asked for in
+// huge pages: touching fresh memory for the first time costs a fault per page,
+// and the first touch of a new surface (filling it, decoding into it) is most
+// of what making it costs, a whole window at 1200 x 1200 costing 1400 faults
+// of small pages but 3 of huge ones. Where the system has no huge pages to
+// give, the memory comes in small pages as before.
+constexpr std::size_t huge_pages_from = 512u << 10;
+
+SurfacePtr surface_in_huge_pages(int w, int h) {
+    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
+    const std::size_t length = (pitch * static_cast<std::size_t>(h) + huge_page - 1) / huge_page * huge_page;
+    // Mapped a huge page longer, to start on a huge page's boundary.
+    void* mapped = ::mmap(nullptr, length + huge_page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    auto* raw = static_cast<std::uint8_t*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(raw);
+    const std::size_t head = (huge_page - address % huge_page) % huge_page;
+    if (head > 0) ::munmap(raw, head);
+    ::munmap(raw + head + length, huge_page - head);
+    void* start = raw + head;
+    ::madvise(start, length, MADV_HUGEPAGE);
+    // Fresh mappings read as zero: the surface starts black.
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormatFrom(start, w, h, 32, static_cast<int>(pitch), SDL_PIXELFORMAT_RGB888));
+    if (!s) {
+        ::munmap(start, length);
+        return nullptr;
+    }
+    s->userdata = new PixelMapping{start, length};
+    return s;
+}
+
+}  // namespace
+
+void SurfaceDeleter::operator()(SDL_Surface* surface) const {
+    auto* mapping = surface ? static_cast<PixelMapping*>(surface->userdata) : nullptr;
+    SDL_FreeSurface(surface);
+    if (mapping) {
+        ::munmap(mapping->start, mapping->length);
+        delete mapping;
+    }
+}
+
 SurfacePtr new_surface(int w, int h) {
-    SurfacePtr s(
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGB888));
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 >= huge_pages_from) {
+        if (SurfacePtr s = surface_in_huge_pages(w, h)) return s;
+    }
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
     if (!s) {
         std::fprintf(stderr, "glomix: out of memory for a %d x %d surface\n", w, h);
         std::abort();
@@ -48,8 +111,14 @@ void refuse_windowless_driver() {
     std::exit(1);
 }
 
+std::mutex& sdl_init_lock() {
+    static std::mutex& lock = *new std::mutex;
+    return lock;
+}
+
 void ensure_video() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+    const std::lock_guard<std::mutex> hold(sdl_init_lock());
     // Signals keep their usual meaning; only the close box ends the game quietly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's own shared-memory framebuffer: copying a few small rectangles
@@ -64,18 +133,6 @@ void ensure_video() {
 }
 
 namespace {
-
-// The first show of a run, announced when GLOMIX_TRACE_FIRST_FRAME is set, so
-// start-up time can be measured from outside.
-void trace_first_frame() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    if (!std::getenv("GLOMIX_TRACE_FIRST_FRAME")) return;
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    std::fprintf(stderr, "first-frame %lld.%09ld\n", static_cast<long long>(t.tv_sec), t.tv_nsec);
-}
 
 bool overlaps_or_touches(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
@@ -113,9 +170,11 @@ std::vector<SDL_Rect> merged(std::vector<SDL_Rect> rects) {
     return rects;
 }
 
+// The drawing surface at w x h, cleared to the background colour; one of that
+// size already there is cleared in place rather than made again.
 void apply_window_size(int w, int h) {
     State& s = state();
-    s.surface = new_surface(w, h);
+    if (!s.surface || s.surface->w != w || s.surface->h != h) s.surface = new_surface(w, h);
     SDL_FillRect(s.surface.get(), nullptr, static_cast<Uint32>(s.background_colour & 0xFFFFFF));
     s.dirty.clear();
     s.show_everything = true;
@@ -126,16 +185,36 @@ void apply_window_size(int w, int h) {
 // 256 x 256. A larger picture is refused from its header.
 constexpr int icon_max_side = 1024;
 
-void set_icon() {
-    auto bytes = read_whole_file("image\\icon.png", 16u << 20);
-    if (!bytes) return;
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    if (!decode_png(*bytes, w, h, rgba, icon_max_side, icon_max_side)) return;
-    const SurfacePtr icon(
-        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32));
-    if (icon) SDL_SetWindowIcon(state().window.get(), icon.get());
+// Opens the icon's file now and decodes it in the background.
+void prepare_icon() {
+    State& s = state();
+    const int fd = ::open(host_path("image\\icon.png").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    s.icon_made = run_in_background([fd, &s] {
+        constexpr std::size_t limit = 16u << 20;
+        struct stat st {};
+        const std::size_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+        const std::string bytes = read_up_to(fd, limit, size);
+        ::close(fd);
+        if (bytes.size() > limit ||
+            !decode_png(bytes, s.icon_w, s.icon_h, s.icon_rgba, icon_max_side, icon_max_side)) {
+            s.icon_rgba.clear();
+        }
+    });
 }
+
+// Sets the decoded icon, before the window is first shown.
+void set_icon() {
+    State& s = state();
+    wait_for(s.icon_made);
+    s.icon_made = 0;
+    if (s.icon_rgba.empty()) return;
+    const SurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(s.icon_rgba.data(), s.icon_w, s.icon_h, 32,
+                                                             s.icon_w * 4, SDL_PIXELFORMAT_RGBA32));
+    if (icon) SDL_SetWindowIcon(s.window.get(), icon.get());
+    s.icon_rgba = {};
+}
+
 
 }  // namespace
 
@@ -199,7 +278,6 @@ void show_changes() {
         s.shown_pixels += static_cast<std::int64_t>(r.w) * r.h;
     }
     SDL_UpdateWindowSurfaceRects(s.window.get(), rects.data(), static_cast<int>(rects.size()));
-    trace_first_frame();
 }
 
 }  // namespace kit
@@ -212,21 +290,32 @@ void gfx_open_window(int w, int h) {
     kit::State& s = state();
     w = std::max(w, 1);
     h = std::max(h, 1);
-    if (!s.window) {
+    const bool first = !s.window;
+    if (first) {
         kit::ensure_video();
+        // While the window is made, the icon is decoded and fontconfig starts
+        // (it reads its configuration and font list) in the background. Not
+        // while the video system starts: that loads libraries, which work
+        // beside it slows down more than it gains.
+        kit::prepare_icon();
+        kit::prepare_fonts();
         s.window.reset(SDL_CreateWindow(kit::gbk_to_utf8(s.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
         if (!s.window) {
             std::fprintf(stderr, "glomix: cannot open the window: %s\n", SDL_GetError());
             std::exit(1);
         }
-        kit::set_icon();
         SDL_StartTextInput();
     } else {
-        SDL_SetWindowSize(s.window.get(), w, h);
+        // Told its own size again, SDL would still throw the window's pixel
+        // buffer away and make a new one.
+        int old_w = 0, old_h = 0;
+        SDL_GetWindowSize(s.window.get(), &old_w, &old_h);
+        if (old_w != w || old_h != h) SDL_SetWindowSize(s.window.get(), w, h);
     }
     kit::apply_window_size(w, h);
     kit::drop_queued_input();
+    if (first) kit::set_icon();  // before the window first shows, as late as that
     const bool was_shown = (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(s.window.get());
     s.shown = true;
@@ -236,6 +325,17 @@ void gfx_open_window(int w, int h) {
         ++s.own_shows;
         kit::note_window_appeared();
     }
+    // The sound library loads on the media thread from now on, while the first
+    // picture is drawn.
+    if (first) media::start_thread();
+}
+
+bool gfx_window_shown_at(int w, int h) {
+    const kit::State& s = state();
+    if (!s.window || !s.shown || !(SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_SHOWN)) return false;
+    int now_w = 0, now_h = 0;
+    SDL_GetWindowSize(s.window.get(), &now_w, &now_h);
+    return now_w == std::max(w, 1) && now_h == std::max(h, 1);
 }
 
 void gfx_hide_window() {
@@ -254,6 +354,8 @@ void gfx_set_caption(const std::string& text) {
 
 void gfx_shut_down() {
     media_shut_down();
+    kit::stop_background();
+    kit::forget_pictures();
     kit::release_text();
     kit::State& s = state();
     s.surface.reset();
@@ -270,6 +372,7 @@ void gfx_shut_down() {
     kit::pacing() = {};
     kit::close_gamepads();
     if (TTF_WasInit()) TTF_Quit();
+    const std::lock_guard<std::mutex> hold(kit::sdl_init_lock());
     SDL_Quit();
 }
 

@@ -80,6 +80,7 @@ struct TextState {
     std::map<std::pair<TTF_Font*, std::string>, SurfacePtr> rendered;
     std::map<std::pair<TTF_Font*, std::string>, int> widths;
     Converter gbk;
+    Ticket fontconfig_started = 0;  // the background job that starts fontconfig
 };
 
 TextState& text() {
@@ -91,6 +92,7 @@ std::optional<FaceFile> find_face(const std::string& family) {
     auto& faces = text().faces;
     if (auto it = faces.find(family); it != faces.end()) return it->second;
     std::optional<FaceFile> found;
+    wait_for(text().fontconfig_started);
     if (FcInit()) {
         // The family name goes in as a plain value: it comes from an editable file
         // and must never be parsed as a pattern.
@@ -264,6 +266,11 @@ std::string gbk_to_utf8(const std::string& gbk) {
     return out;
 }
 
+void prepare_fonts() {
+    TextState& t = text();
+    if (t.fontconfig_started == 0) t.fontconfig_started = run_in_background([] { FcInit(); });
+}
+
 void forget_text_cache() { text().rendered.clear(); }
 
 void release_text() {
@@ -278,6 +285,7 @@ void release_text() {
     t.fonts.clear();
     t.faces.clear();
     t.gbk.close();
+    t.fontconfig_started = 0;
     state().font_file.clear();
 }
 

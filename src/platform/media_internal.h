@@ -1,5 +1,6 @@
-// Private to the media commands on SDL2_mixer: the mixer's record on the
-// program's thread, for media_sdl.cpp and the test seams' read-back.
+// Private to the media commands on SDL2_mixer: the library's entry points, the
+// media thread, and the mixer's record, for media_sdl.cpp, media_thread.cpp
+// and the test seams' read-back.
 #pragma once
 
 #include <SDL_mixer.h>
@@ -13,13 +14,47 @@
 
 namespace media {
 
+// SDL2_mixer is loaded by the media thread when it starts, not with the game:
+// it brings some thirty libraries of its own (decoders, sound servers), whose
+// loading would otherwise sit before the first picture. Each entry is the
+// library's function of that name; all are null when it could not be loaded,
+// and then every command is silent, as without an audio device.
+struct MixerLibrary {
+    decltype(&Mix_Init) Init = nullptr;
+    decltype(&Mix_Quit) Quit = nullptr;
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_SetPostMix) SetPostMix = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_PlayingMusic) PlayingMusic = nullptr;
+    decltype(&Mix_RegisterEffect) RegisterEffect = nullptr;
+    decltype(&Mix_UnregisterAllEffects) UnregisterAllEffects = nullptr;
+};
+
+// Loads the library once (later calls return at once); whether it is there.
+bool load_mixer();
+// The entry points; only valid once load_mixer returned true.
+const MixerLibrary& mix();
+
 struct ChunkDeleter {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    void operator()(Mix_Chunk* chunk) const { mix().FreeChunk(chunk); }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 struct MusicDeleter {
-    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+    void operator()(Mix_Music* music) const { mix().FreeMusic(music); }
 };
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
@@ -56,7 +91,26 @@ Mixer& mixer();
 std::string alias_key(std::string_view alias);
 // Whether the voice sounds now.
 bool sounding(const Voice& voice);
-// Carries out one command: the real behaviour behind the media hook.
+// Carries out one command on the mixer (the media thread's work).
 void carry_out(std::string_view command);
+// Whether the command is "play A wait", whose sender waits for its end.
+bool waits_for_end(std::string_view command);
+
+// The media thread: the commands are carried out on it, one by one in the
+// order they were sent, so that loading the library and opening the audio
+// device (tens of milliseconds with a slow sound server) never hold up the
+// program's thread. What is sent never returns a result, so the caller cannot
+// tell, except for "play A wait", which returns only once its sound has ended.
+//
+// Starts the thread, which loads the library at once, unless it runs.
+void start_thread();
+// The real behaviour behind the media hook: hands the command to the thread,
+// and for "play A wait" waits until it is carried out.
+void post(std::string_view command);
+// Returns once every command sent so far has been carried out: afterwards the
+// mixer's record may be read on the calling thread.
+void settle();
+// Settles and ends the thread (restarted by the next command).
+void stop_thread();
 
 }  // namespace media

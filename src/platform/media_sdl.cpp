@@ -16,8 +16,11 @@
 // for sample; no number of overlapping effects can reach full scale.
 //
 // Failures are silent by design: a command that is malformed, names an unknown
-// alias or a file that cannot be decoded does nothing, and when the audio
-// device cannot be opened every command is a no-op.
+// alias or a file that cannot be decoded does nothing, and when the library or
+// the audio device cannot be opened every command is a no-op.
+//
+// Everything here but media_send runs on the media thread (media_thread.cpp),
+// through the library's entry points as loaded there (mix()).
 #include "platform/media.h"
 
 #include <SDL.h>
@@ -32,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +43,7 @@
 
 #include "platform/file_io.h"
 #include "platform/kit_hooks.h"
+#include "platform/kit_internal.h"
 #include "platform/media_internal.h"
 
 namespace media {
@@ -222,21 +227,26 @@ bool device_ready() {
     Mixer& m = mixer();
     if (m.device == Device::unopened) {
         m.device = Device::failed;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        Mix_Init(MIX_INIT_MP3);  // without it WAV still plays; MP3 is then silent
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (!load_mixer()) return false;
+        {
+            const std::lock_guard<std::mutex> hold(kit::sdl_init_lock());
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        }
+        mix().Init(MIX_INIT_MP3);  // without it WAV still plays; MP3 is then silent
+        if (mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            const std::lock_guard<std::mutex> hold(kit::sdl_init_lock());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         int frequency = 0, channels = 0;
         Uint16 format = 0;
-        if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0)
+        if (mix().QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0)
             m.bytes_per_second = frequency * channels * SDL_AUDIO_BITSIZE(format) / 8;
-        m.channel_busy.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), false);
+        m.channel_busy.assign(static_cast<std::size_t>(mix().AllocateChannels(-1)), false);
         if (format == AUDIO_S16SYS) {
             effect_sum.assign(16384, 0);  // grows in the audio thread if a buffer is larger
             limiter.start(channels);
-            Mix_SetPostMix(finish_mix, nullptr);
+            mix().SetPostMix(finish_mix, nullptr);
             limiter_on = true;
         }
         m.device = Device::open;
@@ -253,7 +263,7 @@ int take_free_channel() {
     if (free == channel_busy.end()) {
         std::size_t grown = std::min(max_channels, std::max<std::size_t>(16, channel_busy.size() * 2));
         if (grown <= channel_busy.size()) return -1;
-        if (static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(grown))) != grown)
+        if (static_cast<std::size_t>(mix().AllocateChannels(static_cast<int>(grown))) != grown)
             return -1;
         std::size_t old_size = channel_busy.size();
         channel_busy.resize(grown, false);
@@ -270,7 +280,7 @@ Mix_Chunk* cached_effect(const std::string& path) {
     Mixer& m = mixer();
     auto found = m.effect_cache.find(key);
     if (found != m.effect_cache.end()) return found->second.get();
-    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    ChunkPtr chunk(mix().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
     if (!chunk) return nullptr;  // not cached: a file that appears later is found
     ++m.decodes;
     return m.effect_cache.emplace(key, std::move(chunk)).first->second.get();
@@ -283,15 +293,15 @@ void open_voice(std::string_view file, std::string_view alias) {
     std::string path = host_path(std::string(file));
     Voice voice;
     if (is_streamed(key)) {
-        voice.music.reset(Mix_LoadMUS(path.c_str()));
+        voice.music.reset(mix().LoadMUS(path.c_str()));
         if (!voice.music) return;
-        Mix_VolumeMusic(mixer_volume(m.last_music_volume));
+        mix().VolumeMusic(mixer_volume(m.last_music_volume));
     } else {
         voice.chunk = cached_effect(path);
         if (!voice.chunk) return;
         voice.channel = take_free_channel();
         if (voice.channel < 0) return;
-        Mix_Volume(voice.channel, mixer_volume(m.last_effect_volume));
+        mix().Volume(voice.channel, mixer_volume(m.last_effect_volume));
         channel_volume[static_cast<std::size_t>(voice.channel)] = m.last_effect_volume;
     }
     m.voices.emplace(std::move(key), std::move(voice));
@@ -323,12 +333,12 @@ void play_voice(std::string_view alias, std::string_view option) {
         // The mixer drops a channel's effects when its sound ends or restarts,
         // so they are set again for every play, before it starts: stop the
         // channel first, or starting it would drop them at once.
-        Mix_HaltChannel(voice->channel);
-        Mix_UnregisterAllEffects(voice->channel);
-        Mix_RegisterEffect(voice->channel, hand_over_effect, nullptr, nullptr);
+        mix().HaltChannel(voice->channel);
+        mix().UnregisterAllEffects(voice->channel);
+        mix().RegisterEffect(voice->channel, hand_over_effect, nullptr, nullptr);
     }
-    bool started = voice->music ? Mix_PlayMusic(voice->music.get(), loops) == 0
-                                : Mix_PlayChannel(voice->channel, voice->chunk, loops) >= 0;
+    bool started = voice->music ? mix().PlayMusic(voice->music.get(), loops) == 0
+                                : mix().PlayChannelTimed(voice->channel, voice->chunk, loops, -1) >= 0;
     if (started && wait) wait_until_ended(*voice);
 }
 
@@ -338,9 +348,9 @@ void set_volume(std::string_view alias, int volume) {
     Voice* voice = find_voice(alias);
     if (!voice) return;
     if (voice->music) {
-        Mix_VolumeMusic(mixer_volume(volume));
+        mix().VolumeMusic(mixer_volume(volume));
     } else {
-        Mix_Volume(voice->channel, mixer_volume(volume));
+        mix().Volume(voice->channel, mixer_volume(volume));
         channel_volume[static_cast<std::size_t>(voice->channel)] = volume;
     }
 }
@@ -351,9 +361,9 @@ void close_voice(std::string_view alias) {
     if (found == m.voices.end()) return;
     Voice& voice = found->second;
     if (voice.music) {
-        Mix_HaltMusic();
+        mix().HaltMusic();
     } else {
-        Mix_HaltChannel(voice.channel);
+        mix().HaltChannel(voice.channel);
         m.channel_busy[static_cast<std::size_t>(voice.channel)] = false;
     }
     m.voices.erase(found);  // frees a streamed voice's music
@@ -381,8 +391,9 @@ void carry_out_words(std::string_view command) {
 
 }  // namespace
 
+// Never destroyed: the process may end while the media thread works on it.
 Mixer& mixer() {
-    static Mixer m;
+    static Mixer& m = *new Mixer;
     return m;
 }
 
@@ -393,12 +404,18 @@ std::string alias_key(std::string_view alias) {
 }
 
 bool sounding(const Voice& voice) {
-    return voice.music ? Mix_PlayingMusic() != 0 : Mix_Playing(voice.channel) != 0;
+    return voice.music ? mix().PlayingMusic() != 0 : mix().Playing(voice.channel) != 0;
 }
 
 void carry_out(std::string_view command) {
     if (command.size() > max_command_length) return;
     carry_out_words(command);
+}
+
+bool waits_for_end(std::string_view command) {
+    if (command.size() > max_command_length) return false;
+    std::vector<std::string_view> w = split_words(command);
+    return w.size() == 3 && same_word(w[0], "play") && same_word(w[2], "wait");
 }
 
 }  // namespace media
@@ -411,19 +428,21 @@ void media_send(const char* command) {
 }
 
 void media_shut_down() {
+    media::stop_thread();
     media::Mixer& m = media::mixer();
     if (m.device == media::Device::open) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        Mix_SetPostMix(nullptr, nullptr);
+        media::mix().HaltChannel(-1);
+        media::mix().HaltMusic();
+        media::mix().SetPostMix(nullptr, nullptr);
         media::limiter_on = false;
         m.voices.clear();
         m.effect_cache.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        media::mix().CloseAudio();
+        media::mix().Quit();
+        const std::lock_guard<std::mutex> hold(kit::sdl_init_lock());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else if (m.device == media::Device::failed) {
-        Mix_Quit();
+    } else if (m.device == media::Device::failed && media::load_mixer()) {
+        media::mix().Quit();
     }
     m = media::Mixer{};
 }

@@ -126,8 +126,11 @@ void set_font_size(int size) {
     gfx_set_font(height, 0, *source.font_face);
 }
 
+// A window that already has the size is not hidden and shown again (which
+// would flash under a window manager); it is cleared and drops queued input
+// all the same.
 void reopen_window() {
-    gfx_hide_window();
+    if (!gfx_window_shown_at(W(), H())) gfx_hide_window();
     gfx_open_window(W(), H());
     set_title(*source.window_caption);
     set_font_size(*source.text_font_size);

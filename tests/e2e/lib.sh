@@ -43,6 +43,10 @@ e2e_init() {
 e2e_cleanup() {
     local rc=$?
     stop_game
+    if [ -n "${MAP_WATCH_PID:-}" ]; then
+        kill "$MAP_WATCH_PID" 2>/dev/null
+        wait "$MAP_WATCH_PID" 2>/dev/null
+    fi
     # A script's own clean-up, for what it changed outside its folder.
     if declare -F e2e_on_exit >/dev/null; then
         e2e_on_exit
@@ -105,14 +109,41 @@ keep_evidence() {
     }
 }
 
+# build_x_tool NAME: builds tests/e2e/NAME.c against Xlib into the build folder
+# (once, and again when the source is newer); prints its path.
+build_x_tool() {
+    local tool=$BUILD_DIR/e2e-tools/$1
+    if [ ! -x "$tool" ] || [ "$SRC_DIR/tests/e2e/$1.c" -nt "$tool" ]; then
+        mkdir -p "$BUILD_DIR/e2e-tools"
+        cc -O1 -o "$tool.$$" "$SRC_DIR/tests/e2e/$1.c" -lX11 && mv "$tool.$$" "$tool" || return 1
+    fi
+    printf '%s\n' "$tool"
+}
+
 # The closing message a window manager sends for the close box.
 build_wm_close() {
-    WM_CLOSE=$BUILD_DIR/e2e-tools/wm_close
-    if [ ! -x "$WM_CLOSE" ] || [ "$SRC_DIR/tests/e2e/wm_close.c" -nt "$WM_CLOSE" ]; then
-        mkdir -p "$BUILD_DIR/e2e-tools"
-        cc -O1 -o "$WM_CLOSE.$$" "$SRC_DIR/tests/e2e/wm_close.c" -lX11 &&
-            mv "$WM_CLOSE.$$" "$WM_CLOSE" || fail "cannot build wm_close (needs libx11-dev)"
-    fi
+    WM_CLOSE=$(build_x_tool wm_close) || fail "cannot build wm_close (needs libx11-dev)"
+}
+
+# watch_maps: from now on, every map and unmap of a top-level window is noted
+# (in map_watch.log); returns once the watcher is listening.
+watch_maps() {
+    local watcher i
+    watcher=$(build_x_tool map_watch) || fail "cannot build map_watch (needs libx11-dev)"
+    "$watcher" >"$WORK/map_watch.log" 2>&1 &
+    MAP_WATCH_PID=$!
+    for i in $(seq $((E2E_WAIT * 10))); do
+        grep -qx ready "$WORK/map_watch.log" && return 0
+        kill -0 "$MAP_WATCH_PID" 2>/dev/null || fail "map_watch: $(cat "$WORK/map_watch.log")"
+        sleep 0.1
+    done
+    fail "map_watch is not listening"
+}
+
+# maps_of_window KIND: how often the game's window (WID) was mapped (KIND map)
+# or unmapped (unmap) since watch_maps.
+maps_of_window() {
+    grep -cx "$1 $(printf '0x%x' "$WID")" "$WORK/map_watch.log"
 }
 
 # start_xvfb: a private X server on the first free display; exports DISPLAY.

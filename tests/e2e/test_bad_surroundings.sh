@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Bad surroundings: no sound folder, no image folder, no audio device, damaged
-# configuration, high score and language files, and a folder the game cannot
-# write: each time the game starts, plays a little and leaves with code 0.
+# Bad surroundings: no sound folder, no image folder, no audio device, no
+# sound library, damaged configuration, high score and language files, and a
+# folder the game cannot write: each time the game starts, plays a little and
+# leaves with code 0.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
@@ -42,6 +43,24 @@ step "no audio device"
 make_game_dir
 play_a_little SDL_AUDIODRIVER=nonexistent
 expect_whole_files
+
+# The sound library is loaded while the game runs: one without its functions
+# (a stand-in of the same name found first), and one that cannot be loaded at
+# all (it needs a library that is gone), both mean a silent game.
+step "no sound library"
+mkdir -p "$WORK/empty-mixer" "$WORK/broken-mixer"
+echo 'int glomix_stand_in;' >"$WORK/stand_in.c"
+cc -shared -fPIC -o "$WORK/empty-mixer/libSDL2_mixer-2.0.so.0" "$WORK/stand_in.c" ||
+    fail "cannot build the stand-in library"
+cc -shared -fPIC -o "$WORK/libglomix-gone.so" "$WORK/stand_in.c" &&
+    cc -shared -fPIC -o "$WORK/broken-mixer/libSDL2_mixer-2.0.so.0" "$WORK/stand_in.c" \
+        -L"$WORK" -lglomix-gone || fail "cannot build the broken library"
+rm "$WORK/libglomix-gone.so"
+for folder in empty-mixer broken-mixer; do
+    make_game_dir
+    play_a_little LD_LIBRARY_PATH="$WORK/$folder"
+    expect_whole_files
+done
 
 step "damaged glomix.ini"
 make_game_dir

@@ -2,12 +2,14 @@
 # First start in a folder holding only the data folders: the configuration,
 # high score and language files are created byte for byte; a 400 x 400 window
 # captioned "Glomix - Menu" shows the menu picture with the first item
-# highlighted; Escape ends the game with code 0.
+# highlighted; the window appeared once (it is not hidden and shown again,
+# which flashes under a window manager); Escape ends the game with code 0.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
 make_game_dir
 rm -f "$GAME_DIR/lg/zh_cn.lg"  # the game must write this one itself
+watch_maps
 start_game
 
 step "menu window"
@@ -30,6 +32,11 @@ done
 red_below=$(count_color 100 260 300 380 FC5454)
 [ "$red_below" -le "$(count_color_in_image menu.bmp 100 260 300 380 FC5454)" ] ||
     fail "a second item is drawn in the highlight colour"
+
+step "the window appeared once"
+[ "$(maps_of_window map)" -eq 1 ] && [ "$(maps_of_window unmap)" -eq 0 ] ||
+    fail "the window was mapped $(maps_of_window map) times and unmapped $(maps_of_window unmap) times" \
+        "($(tr '\n' ' ' <"$WORK/map_watch.log"))"
 
 step "files of the first start"
 expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'

@@ -51,6 +51,13 @@ for lg in "$SRC_DIR"/data/lg/*.lg; do
         fail "${lg##*/}: the font $font comes from $owner, which the package does not depend on ($depends)"
 done
 
+step "the sound library, loaded while the game runs, is a dependency"
+# dpkg-shlibdeps sees only the libraries the command is linked with.
+mixer_owner=$(dpkg -S 'libSDL2_mixer-2.0.so.0' 2>/dev/null | head -n 1 | cut -d: -f1)
+[ -n "$mixer_owner" ] || fail "no package holds libSDL2_mixer-2.0.so.0"
+printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$mixer_owner" ||
+    fail "the package does not depend on $mixer_owner ($depends)"
+
 # Whatever happens, the machine is left without the package.
 remove_package() {
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=120 glomix \

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "platform/kit_internal.h"
@@ -59,8 +60,11 @@ int attach_pad() {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // Attaching needs the joysticks, which the kit may not have started yet:
     // the pad is then one already plugged in when the kit starts its controllers.
-    if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
-        fail("attach_pad", SDL_GetError());
+    {
+        const std::lock_guard<std::mutex> hold(kit::sdl_init_lock());  // beside the media thread's audio
+        if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+            fail("attach_pad", SDL_GetError());
+        }
     }
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

@@ -30,12 +30,18 @@ std::vector<std::string> take_recorded() {
 }
 
 VoiceState voice_state(const std::string& alias) {
+    media::settle();
     const auto& voices = media::mixer().voices;
     const auto found = voices.find(media::alias_key(alias));
     if (found == voices.end()) return VoiceState::closed;
     return media::sounding(found->second) ? VoiceState::playing : VoiceState::stopped;
 }
 
-int decode_count() { return media::mixer().decodes; }
+int decode_count() {
+    media::settle();
+    return media::mixer().decodes;
+}
+
+void settle() { media::settle(); }
 
 }  // namespace media_test
