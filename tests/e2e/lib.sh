@@ -4,7 +4,9 @@
 #
 # A script sources this file and calls e2e_init "$@" with CTest's arguments:
 #   <path of build/glomix> <source dir> <build dir>
-# Every wait is bounded, so a game that hangs fails its test instead of CI.
+# Every wait is bounded, so a game that hangs fails its test instead of CI,
+# and waits on an event (a caption, a size, the game's answer to a ping, the
+# screen settling, a file) rather than for a fixed time.
 # On any failure the screen is saved to <build dir>/e2e-shots/ together with the
 # game's folder and log; the game and Xvfb are always stopped on exit.
 
@@ -12,6 +14,11 @@ set -u
 
 E2E_WAIT=${E2E_WAIT:-15}       # seconds any single wait may take
 E2E_KEY_DELAY=${E2E_KEY_DELAY:-60}
+# The screen has settled when it stays the same for E2E_QUIET_MS while the game
+# keeps answering pings, each within E2E_LATE_MS: a game in one of its timed
+# pauses (a merge at speed 3 holds a third of a second) answers late.
+E2E_QUIET_MS=${E2E_QUIET_MS:-200}
+E2E_LATE_MS=${E2E_LATE_MS:-80}
 
 e2e_init() {
     if [ $# -lt 3 ]; then
@@ -33,11 +40,12 @@ e2e_init() {
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
     local tool
-    for tool in Xvfb xdotool xwininfo xdpyinfo import od awk cc; do
+    for tool in Xvfb xdotool xwininfo xdpyinfo import convert identify awk cc; do
         command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
     done
     [ -x "$GAME_BIN" ] || fail "no game binary at $GAME_BIN"
-    build_wm_close
+    build_tool wm_close WM_CLOSE
+    build_tool x_probe X_PROBE
 }
 
 e2e_cleanup() {
@@ -105,14 +113,17 @@ keep_evidence() {
     }
 }
 
-# The closing message a window manager sends for the close box.
-build_wm_close() {
-    WM_CLOSE=$BUILD_DIR/e2e-tools/wm_close
-    if [ ! -x "$WM_CLOSE" ] || [ "$SRC_DIR/tests/e2e/wm_close.c" -nt "$WM_CLOSE" ]; then
+# build_tool NAME VAR: sets VAR to the small X client tests/e2e/NAME.c, built
+# when missing or older than its source: wm_close (the closing message a window
+# manager sends for the close box) and x_probe (pings and screen grabs).
+build_tool() {
+    local tool=$BUILD_DIR/e2e-tools/$1
+    if [ ! -x "$tool" ] || [ "$SRC_DIR/tests/e2e/$1.c" -nt "$tool" ]; then
         mkdir -p "$BUILD_DIR/e2e-tools"
-        cc -O1 -o "$WM_CLOSE.$$" "$SRC_DIR/tests/e2e/wm_close.c" -lX11 &&
-            mv "$WM_CLOSE.$$" "$WM_CLOSE" || fail "cannot build wm_close (needs libx11-dev)"
+        cc -O1 -o "$tool.$$" "$SRC_DIR/tests/e2e/$1.c" -lX11 &&
+            mv "$tool.$$" "$tool" || fail "cannot build $1 (needs libx11-dev)"
     fi
+    printf -v "$2" '%s' "$tool"
 }
 
 # start_xvfb: a private X server on the first free display; exports DISPLAY.
@@ -208,7 +219,7 @@ game_alive() {
 # window may be re-created when its size changes, so callers look it up again.
 find_window() {
     local i ids
-    for i in $(seq $((E2E_WAIT * 10))); do
+    for i in $(seq $((E2E_WAIT * 20))); do
         ids=$(xdotool search --onlyvisible --name '^Glomix' 2>/dev/null)
         if [ -n "$ids" ]; then
             WID=$(printf '%s\n' "$ids" | tail -n 1)
@@ -221,7 +232,7 @@ find_window() {
             continue
         fi
         game_alive || fail "the game ended before showing its window"
-        sleep 0.1
+        sleep 0.05
     done
     fail "no window named Glomix within ${E2E_WAIT}s"
 }
@@ -233,10 +244,10 @@ caption() {
 # wait_caption TEXT: waits until the window's caption reads TEXT exactly.
 wait_caption() {
     local want=$1 i
-    for i in $(seq $((E2E_WAIT * 10))); do
+    for i in $(seq $((E2E_WAIT * 20))); do
         find_window
         [ "$(caption)" = "$want" ] && return 0
-        sleep 0.1
+        sleep 0.05
     done
     fail "caption is \"$(caption)\", expected \"$want\""
 }
@@ -251,13 +262,13 @@ window_size() {
 # the next input must come after that.
 wait_window_size() {
     local want="$1 $2" i
-    for i in $(seq $((E2E_WAIT * 10))); do
+    for i in $(seq $((E2E_WAIT * 20))); do
         find_window
         if [ "$(window_size)" = "$want" ]; then
             wait_still
             return 0
         fi
-        sleep 0.1
+        sleep 0.05
     done
     fail "window is $(window_size), expected $want"
 }
@@ -268,13 +279,28 @@ focus_window() {
         xdotool windowfocus "$WID" >/dev/null 2>&1
 }
 
-# keys KEYSYM...: real key presses (XTEST) to the focused game window, with a
-# pause after them so the game reads each before the next input arrives.
+# game_sync: waits until the game has read every input sent so far. The X
+# server hands the game its events in order, and the game answers a ping
+# (_NET_WM_PING) when it reads its queue, so the answer comes after the input.
+# A window gone meanwhile (the game ended or re-created it) was left after the
+# game read the input that made it so.
+game_sync() {
+    [ -n "$WID" ] || return 0
+    "$X_PROBE" sync "$WID" $((E2E_WAIT * 1000))
+    case $? in
+        0 | 3) ;;
+        1) game_alive && fail "the game did not read its input within ${E2E_WAIT}s" ;;
+        *) fail "x_probe sync failed on window $WID" ;;
+    esac
+}
+
+# keys KEYSYM...: real key presses (XTEST) to the focused game window; returns
+# once the game has read them.
 keys() {
     focus_window
     park_pointer
     xdotool key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
-    sleep 0.2
+    game_sync
 }
 
 # type_text TEXT: typed characters, which the game reads from text input.
@@ -282,7 +308,7 @@ type_text() {
     focus_window
     park_pointer
     xdotool type --delay "$E2E_KEY_DELAY" -- "$1" || fail "xdotool type $1"
-    sleep 0.2
+    game_sync
 }
 
 # pointer_to FX FY: moves the pointer to a fraction of the client area.
@@ -294,7 +320,7 @@ pointer_to() {
     h=${size#* }
     xdotool mousemove --window "$WID" "$(awk -v f="$1" -v n="$w" 'BEGIN {print int(f * n)}')" \
         "$(awk -v f="$2" -v n="$h" 'BEGIN {print int(f * n)}')" || fail "mousemove"
-    sleep 0.1
+    game_sync
 }
 
 # click_at FX FY [BUTTON]: moves there, then presses and releases the button
@@ -302,7 +328,7 @@ pointer_to() {
 click_at() {
     pointer_to "$1" "$2"
     xdotool click "${3:-1}" || fail "click"
-    sleep 0.2
+    game_sync
 }
 
 # close_box: what the window manager sends when the player clicks the close box.
@@ -314,9 +340,9 @@ close_box() {
 # wait_exit [EXPECTED_CODE]: waits for the game to end and checks its code.
 wait_exit() {
     local want=${1:-0} i rc
-    for i in $(seq $((E2E_WAIT * 10))); do
+    for i in $(seq $((E2E_WAIT * 20))); do
         game_alive || break
-        sleep 0.1
+        sleep 0.05
     done
     game_alive && fail "the game is still running after ${E2E_WAIT}s"
     wait "$GAME_PID"
@@ -328,26 +354,30 @@ wait_exit() {
 
 # grab: captures the client area into SHOT (raw RGB) and SHOT_W/SHOT_H.
 grab() {
-    find_window
-    local size
-    size=$(window_size)
-    SHOT_W=${size% *}
-    SHOT_H=${size#* }
+    local i size
     SHOT=$WORK/shot.rgb
-    timeout 10 import -window "$WID" -depth 8 "rgb:$SHOT" 2>/dev/null || fail "import failed"
+    for i in $(seq $((E2E_WAIT * 20))); do
+        find_window
+        # A window re-created or hidden since it was looked up is looked up again.
+        size=$("$X_PROBE" grab "$WID" "$SHOT") && break
+        [ $? -eq 3 ] || fail "cannot grab window $WID"
+        sleep 0.05
+    done
+    [ -n "$size" ] || fail "window $WID could not be grabbed within ${E2E_WAIT}s"
+    shot_size "$size"
+}
+
+# shot_size "W H": sets SHOT_W and SHOT_H and checks SHOT holds that picture.
+shot_size() {
+    SHOT_W=${1% *}
+    SHOT_H=${1#* }
     [ "$(stat -c %s "$SHOT")" -eq $((SHOT_W * SHOT_H * 3)) ] || fail "screenshot has the wrong size"
 }
 
 # count_color X1 Y1 X2 Y2 RRGGBB: pixels of exactly that colour in the last
 # grab, in the rectangle x1 <= x < x2, y1 <= y < y2 (pixels).
 count_color() {
-    local row_bytes=$((SHOT_W * 3))
-    tail -c +$(($2 * row_bytes + 1)) "$SHOT" | head -c $((($4 - $2) * row_bytes)) |
-        od -An -v -tu1 -w3 | awk -v w="$SHOT_W" -v x1="$1" -v x2="$3" \
-            -v r=$((0x${5:0:2})) -v g=$((0x${5:2:2})) -v b=$((0x${5:4:2})) '
-            { x = (NR - 1) % w
-              if (x >= x1 && x < x2 && $1 == r && $2 == g && $3 == b) n++ }
-            END { print n + 0 }'
+    "$X_PROBE" count "$SHOT" "$SHOT_W" "$@" || fail "cannot count pixels in $SHOT"
 }
 
 # count_color_frac FX1 FY1 FX2 FY2 RRGGBB: as count_color, in fractions.
@@ -366,26 +396,23 @@ expect_color() {
     [ "$n" -ge "$6" ] || fail "$7: $n pixels of #$5 in ($1,$2)-($3,$4), expected at least $6"
 }
 
-# screen_digest: a digest of the last grab below the frames-per-second box,
-# which is the only thing an idle screen keeps redrawing.
-screen_digest() {
-    tail -c +$((SHOT_W * 3 * (SHOT_H / 20 + 1) + 1)) "$SHOT" | md5sum | cut -d' ' -f1
-}
-
-# wait_still: waits until two grabs 0.3 s apart show the same picture, so the
-# game has finished an animation and is idling for input again.
+# wait_still: waits until the game has finished an animation and is idling
+# for input again: the picture below the frames-per-second box stays the same
+# while the game answers pings promptly (see E2E_QUIET_MS). Leaves that
+# picture in SHOT, as grab does.
 wait_still() {
-    local before after i
-    grab
-    before=$(screen_digest)
-    for i in $(seq $((E2E_WAIT * 3))); do
-        sleep 0.3
-        grab
-        after=$(screen_digest)
-        [ "$after" = "$before" ] && return 0
-        before=$after
+    local deadline=$((SECONDS + E2E_WAIT)) size rc
+    SHOT=$WORK/shot.rgb
+    while :; do
+        find_window
+        size=$("$X_PROBE" settle "$WID" "$E2E_QUIET_MS" "$E2E_LATE_MS" \
+            $(((deadline - SECONDS) * 1000)) "$SHOT")
+        rc=$?
+        [ "$rc" -eq 0 ] && break
+        [ "$rc" -eq 3 ] && [ "$SECONDS" -lt "$deadline" ] || fail "the screen never came to rest"
+        sleep 0.05   # the window was re-created or hidden: look it up again
     done
-    fail "the screen never came to rest"
+    shot_size "$size"
 }
 
 # expect_file FILE PRINTF_FORMAT: the file holds exactly these bytes.
@@ -471,11 +498,8 @@ rows_match_image() {
 # cell_digest X Y: a digest of board cell (x, y) of the last grab: the 10 x 10
 # lattice cell whose corner lies at ((x-1)/10, (y-1)/10) of the window.
 cell_digest() {
-    local x1=$((($1 - 1) * SHOT_W / 10)) y1=$((($2 - 1) * SHOT_H / 10))
-    local x2=$(($1 * SHOT_W / 10)) y2=$(($2 * SHOT_H / 10)) row_bytes=$((SHOT_W * 3))
-    tail -c +$((y1 * row_bytes + 1)) "$SHOT" | head -c $(((y2 - y1) * row_bytes)) |
-        od -An -v -tu1 -w3 | awk -v w="$SHOT_W" -v x1="$x1" -v x2="$x2" '
-            { x = (NR - 1) % w; if (x >= x1 && x < x2) print }' | md5sum | cut -d' ' -f1
+    "$X_PROBE" digest "$SHOT" "$SHOT_W" $((($1 - 1) * SHOT_W / 10)) $((($2 - 1) * SHOT_H / 10)) \
+        $(($1 * SHOT_W / 10)) $(($2 * SHOT_H / 10)) || fail "cannot read $SHOT"
 }
 
 # in_name_entry: the last grab shows the name entry: its two boxes, from 0.4 to

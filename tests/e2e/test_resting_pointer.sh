@@ -11,11 +11,12 @@ make_game_dir
 write_config 3 400 400 1 1 3
 settings_file='lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
 
-# press KEYSYM...: real key presses that leave the pointer where it is.
+# press KEYSYM...: real key presses that leave the pointer where it is;
+# returns once the game has read them.
 press() {
     focus_window
     xdotool key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
-    sleep 0.1
+    game_sync
 }
 
 # rest_at FX FY: a real pointer move to a fraction of the client area, where
@@ -25,22 +26,24 @@ rest_at() {
 }
 
 # red_rows Y...: for each fraction of the height, the pixels of the selected
-# colour in a band around it (the label and value of one row), from one grab.
+# colour in a band around it (the label and value of one row), in the last grab.
 red_rows() {
-    grab
-    od -An -v -tu1 -w3 "$SHOT" | awk -v w="$SHOT_W" -v h="$SHOT_H" -v ys="$*" '
-        BEGIN { n = split(ys, y, " ") }
-        $1 == 252 && $2 == 84 && $3 == 84 {
-            row = int((NR - 1) / w); col = (NR - 1) % w
-            if (col < 0.05 * w || col >= 0.95 * w) next
-            for (i = 1; i <= n; i++)
-                if (row >= (y[i] - 0.03) * h && row < (y[i] + 0.03) * h) count[i]++
-        }
-        END { for (i = 1; i <= n; i++) printf "%d ", count[i] + 0; print "" }'
+    local box
+    # Whole pixels x and y with 0.05 w <= x < 0.95 w and (Y - 0.03) h <= y < (Y + 0.03) h.
+    awk -v w="$SHOT_W" -v h="$SHOT_H" -v ys="$*" '
+        function up(v) { return v == int(v) ? v : int(v) + 1 }
+        BEGIN { n = split(ys, y, " ")
+                for (i = 1; i <= n; i++)
+                    print up(0.05 * w), up((y[i] - 0.03) * h), up(0.95 * w), up((y[i] + 0.03) * h) }' |
+        while read -r box; do
+            # shellcheck disable=SC2086
+            printf '%d ' "$(count_color $box FC5454)"
+        done
+    echo
 }
 
-# selected_row ROWS...: the one row drawn selected (1-based among the given
-# fractions of the height), or "none" when not exactly one row is.
+# selected_row ROWS...: the one row drawn selected in the last grab (1-based
+# among the given fractions of the height), or "none" when not exactly one row is.
 selected_row() {
     local counts found=none n=0 count
     counts=$(red_rows "$@")
@@ -57,26 +60,23 @@ selected_row() {
     echo "$found"
 }
 
-# expect_selected ROW Y...: waits (up to 3 s) until row ROW alone is drawn
-# selected: the window may just have been re-created and not yet drawn.
+# expect_selected ROW Y...: once the screen has settled (the window may just
+# have been re-created and not yet drawn), row ROW alone is drawn selected.
 expect_selected() {
-    local want=$1 i got
+    local want=$1 got
     shift
-    for i in $(seq 10); do
-        got=$(selected_row "$@")
-        [ "$got" = "$want" ] && return 0
-        sleep 0.1
-    done
-    fail "row $got is drawn selected, not row $want"
+    wait_still
+    got=$(selected_row "$@")
+    [ "$got" = "$want" ] || fail "row $got is drawn selected, not row $want"
 }
 
 # wait_size W H [SECONDS]: waits until the X server reports that client size.
 wait_size() {
     local want="$1 $2" i
-    for i in $(seq $((${3:-$E2E_WAIT} * 10))); do
+    for i in $(seq $((${3:-$E2E_WAIT} * 20))); do
         find_window
         [ "$(window_size)" = "$want" ] && return 0
-        sleep 0.1
+        sleep 0.05
     done
     fail "window is $(window_size), expected $want"
 }

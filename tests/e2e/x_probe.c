@@ -1,0 +1,302 @@
+/* Waits on the game's X window by events instead of fixed sleeps.
+ *
+ *   x_probe sync WINDOW TIMEOUT_MS
+ *     Sends the window a _NET_WM_PING, as a window manager does, and waits for
+ *     the game's answer. The X server hands a client its events in order and
+ *     the game answers a ping while it reads its queue, so the answer means it
+ *     has read every key and pointer event that reached the server before.
+ *   x_probe settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE
+ *     Waits until the game idles: it answers pings one after the other, none
+ *     later than LATE_MS (a game inside a timed pause does not read its queue),
+ *     and the picture below the frames-per-second box stays the same for
+ *     QUIET_MS. Writes that picture to FILE as raw RGB and prints "W H".
+ *   x_probe grab WINDOW FILE
+ *     Writes the client area to FILE as raw RGB (8 bits a channel, rows top
+ *     down) and prints "W H".
+ * And on such a raw RGB file W pixels wide, for the box x1 <= x < x2,
+ * y1 <= y < y2 (cut to the picture):
+ *   x_probe count FILE W X1 Y1 X2 Y2 RRGGBB   prints how many pixels have that colour
+ *   x_probe digest FILE W X1 Y1 X2 Y2         prints a digest of the box's pixels
+ *
+ * WINDOW is decimal or 0x hex; DISPLAY comes from the environment. Exit codes:
+ * 0 done, 1 timed out, 2 usage or unreadable file, 3 the window is gone or not
+ * viewable, 4 the window takes no pings, 5 no display. */
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static Display* display;
+static Window window;
+static Atom wm_protocols, net_wm_ping;
+static int x_error;  /* the last error code the server sent */
+
+static int note_error(Display* d, XErrorEvent* e) {
+    (void)d;
+    x_error = e->error_code;
+    return 0;
+}
+
+static long now_ms(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+/* The window's events we need: its destruction. Fails when it is gone. */
+static int watch_window(void) {
+    x_error = 0;
+    XSelectInput(display, window, StructureNotifyMask);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    return x_error == 0;
+}
+
+static int takes_pings(void) {
+    Atom* protocols = NULL;
+    int n = 0, found = 0;
+    if (XGetWMProtocols(display, window, &protocols, &n)) {
+        for (int i = 0; i < n; ++i) found |= protocols[i] == net_wm_ping;
+        XFree(protocols);
+    }
+    return found;
+}
+
+/* One ping and its answer: 0 answered, 1 not within the deadline, 3 gone. */
+static int ping(long deadline) {
+    static long stamp = 0;
+    if (stamp == 0) stamp = (long)getpid() << 12;
+    ++stamp;
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = wm_protocols;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = (long)net_wm_ping;
+    ev.xclient.data.l[1] = stamp;
+    ev.xclient.data.l[2] = (long)window;
+    x_error = 0;
+    XSendEvent(display, window, False, NoEventMask, &ev);
+    XSync(display, False);
+    if (x_error) return 3;
+    for (;;) {
+        while (XPending(display)) {
+            XNextEvent(display, &ev);
+            if (ev.type == DestroyNotify && ev.xdestroywindow.window == window) return 3;
+            if (ev.type == ClientMessage && ev.xclient.message_type == wm_protocols &&
+                ev.xclient.data.l[0] == (long)net_wm_ping && ev.xclient.data.l[1] == stamp) {
+                return 0;
+            }
+        }
+        long left = deadline - now_ms();
+        if (left <= 0) return 1;
+        struct pollfd p = {ConnectionNumber(display), POLLIN, 0};
+        poll(&p, 1, (int)(left < 50 ? left : 50));
+    }
+}
+
+/* The client area as raw RGB in a buffer of w * h * 3 bytes; NULL when the
+ * window cannot be read (gone, or not viewable). */
+static unsigned char* capture(int* w, int* h) {
+    XWindowAttributes a;
+    x_error = 0;
+    if (!XGetWindowAttributes(display, window, &a) || x_error || a.map_state != IsViewable) return NULL;
+    XImage* image = XGetImage(display, window, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (!image || x_error) {
+        if (image) XDestroyImage(image);
+        return NULL;
+    }
+    unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+    int shift[3], bits[3];
+    for (int c = 0; c < 3; ++c) {
+        shift[c] = 0;
+        bits[c] = 0;
+        while (masks[c] && !((masks[c] >> shift[c]) & 1)) ++shift[c];
+        while ((masks[c] >> (shift[c] + bits[c])) & 1) ++bits[c];
+    }
+    unsigned char* rgb = malloc((size_t)a.width * a.height * 3);
+    if (!rgb) abort();
+    unsigned char* out = rgb;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            for (int c = 0; c < 3; ++c) {
+                unsigned long v = (pixel & masks[c]) >> shift[c];
+                /* scaled to 8 bits as an 8-bit screen shows it */
+                *out++ = (unsigned char)(bits[c] >= 8 ? v >> (bits[c] - 8) : v * 255 / ((1ul << bits[c]) - 1));
+            }
+        }
+    }
+    XDestroyImage(image);
+    *w = a.width;
+    *h = a.height;
+    return rgb;
+}
+
+static int save(const char* file, const unsigned char* rgb, int w, int h) {
+    FILE* f = fopen(file, "wb");
+    if (!f) return 0;
+    size_t n = (size_t)w * h * 3;
+    int ok = fwrite(rgb, 1, n, f) == n;
+    return fclose(f) == 0 && ok;
+}
+
+/* FNV-1a of the size and of the rows below the frames-per-second box (the top
+ * twentieth of the height and one row more), which an idle screen redraws. */
+static uint64_t digest(const unsigned char* rgb, int w, int h) {
+    uint64_t d = 1469598103934665603ull;
+    int skip = h / 20 + 1;
+    if (skip > h) skip = h;
+    const unsigned char* p = rgb + (size_t)skip * w * 3;
+    const unsigned char* end = rgb + (size_t)h * w * 3;
+    d = (d ^ (uint64_t)w) * 1099511628211ull;
+    d = (d ^ (uint64_t)h) * 1099511628211ull;
+    for (; p < end; ++p) d = (d ^ *p) * 1099511628211ull;
+    return d;
+}
+
+static int settle(long quiet, long late, long deadline, const char* file) {
+    unsigned char* last = NULL;
+    int w = 0, h = 0;
+    uint64_t last_digest = 0;
+    long quiet_since = 0;
+    int answers = 0;  /* prompt answers since the picture last changed */
+    for (;;) {
+        long sent = now_ms();
+        int rc = ping(deadline);
+        if (rc != 0) {
+            free(last);
+            return rc;
+        }
+        long answered = now_ms();
+        int nw, nh;
+        unsigned char* rgb = capture(&nw, &nh);
+        if (!rgb) {
+            free(last);
+            return 3;
+        }
+        uint64_t d = digest(rgb, nw, nh);
+        if (!last || d != last_digest || answered - sent > late) {
+            quiet_since = answered;
+            answers = 0;
+        } else {
+            ++answers;
+        }
+        free(last);
+        last = rgb;
+        w = nw;
+        h = nh;
+        last_digest = d;
+        if (answers >= 3 && answered - quiet_since >= quiet) break;
+        if (answered >= deadline) {
+            free(last);
+            return 1;
+        }
+        usleep(10000);
+    }
+    int ok = save(file, last, w, h);
+    free(last);
+    if (!ok) {
+        fprintf(stderr, "x_probe: cannot write %s\n", file);
+        return 2;
+    }
+    printf("%d %d\n", w, h);
+    return 0;
+}
+
+/* count and digest: a box of a raw RGB file. */
+static int file_box(char** argv) {
+    int counting = !strcmp(argv[1], "count");
+    FILE* f = fopen(argv[2], "rb");
+    if (!f) {
+        fprintf(stderr, "x_probe: cannot read %s\n", argv[2]);
+        return 2;
+    }
+    fseek(f, 0, SEEK_END);
+    long size = ftell(f);
+    rewind(f);
+    unsigned char* rgb = malloc(size > 0 ? (size_t)size : 1);
+    if (!rgb || fread(rgb, 1, (size_t)size, f) != (size_t)size) {
+        fprintf(stderr, "x_probe: cannot read %s\n", argv[2]);
+        return 2;
+    }
+    fclose(f);
+    long w = atol(argv[3]);
+    long h = w > 0 ? size / (w * 3) : 0;
+    long x1 = atol(argv[4]), y1 = atol(argv[5]), x2 = atol(argv[6]), y2 = atol(argv[7]);
+    if (x1 < 0) x1 = 0;
+    if (y1 < 0) y1 = 0;
+    if (x2 > w) x2 = w;
+    if (y2 > h) y2 = h;
+    unsigned long want = counting ? strtoul(argv[8], NULL, 16) : 0;
+    long n = 0;
+    uint64_t d = 1469598103934665603ull;
+    for (long y = y1; y < y2; ++y) {
+        for (long x = x1; x < x2; ++x) {
+            const unsigned char* p = rgb + (y * w + x) * 3;
+            if (counting) {
+                n += ((unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2]) == want;
+            } else {
+                for (int c = 0; c < 3; ++c) d = (d ^ p[c]) * 1099511628211ull;
+            }
+        }
+    }
+    free(rgb);
+    if (counting) {
+        printf("%ld\n", n);
+    } else {
+        printf("%016llx\n", (unsigned long long)d);
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if ((argc == 9 && !strcmp(argv[1], "count")) || (argc == 8 && !strcmp(argv[1], "digest"))) {
+        return file_box(argv);
+    }
+    const char* cmd = argc > 2 ? argv[1] : "";
+    int sync = !strcmp(cmd, "sync") && argc == 4;
+    int settling = !strcmp(cmd, "settle") && argc == 7;
+    int grab = !strcmp(cmd, "grab") && argc == 4;
+    if (!sync && !settling && !grab) {
+        fprintf(stderr,
+                "usage: %s sync WINDOW TIMEOUT_MS | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE"
+                " | grab WINDOW FILE | count FILE W X1 Y1 X2 Y2 RRGGBB | digest FILE W X1 Y1 X2 Y2\n",
+                argv[0]);
+        return 2;
+    }
+    display = XOpenDisplay(NULL);
+    if (!display) {
+        fprintf(stderr, "x_probe: cannot open display\n");
+        return 5;
+    }
+    XSetErrorHandler(note_error);
+    window = (Window)strtoul(argv[2], NULL, 0);
+    wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    net_wm_ping = XInternAtom(display, "_NET_WM_PING", False);
+    if (grab) {
+        int w, h;
+        unsigned char* rgb = capture(&w, &h);
+        if (!rgb) return 3;
+        int ok = save(argv[3], rgb, w, h);
+        free(rgb);
+        if (!ok) return 2;
+        printf("%d %d\n", w, h);
+        return 0;
+    }
+    if (!watch_window()) return 3;
+    if (!takes_pings()) {
+        fprintf(stderr, "x_probe: window %s does not take _NET_WM_PING\n", argv[2]);
+        return 4;
+    }
+    if (sync) return ping(now_ms() + atol(argv[3]));
+    return settle(atol(argv[3]), atol(argv[4]), now_ms() + atol(argv[5]), argv[6]);
+}
