@@ -46,7 +46,7 @@ shoot() {
 # meanwhile.
 play_some() {
     local i column moves
-    for i in $(seq "$1"); do
+    for ((i = 1; i <= $1; i++)); do
         wait_still
         in_name_entry && fail "the game ended while setting up the picture"
         moves=()

@@ -13,7 +13,7 @@
 set -u
 
 E2E_WAIT=${E2E_WAIT:-15}       # seconds any single wait may take
-E2E_KEY_DELAY=${E2E_KEY_DELAY:-60}
+E2E_KEY_DELAY=${E2E_KEY_DELAY:-20}  # ms between keys: SDL takes a release and a press within 2 ms for a held key
 # The screen has settled when it stays the same for E2E_QUIET_MS while the game
 # keeps answering pings, each within E2E_LATE_MS: a game in one of its timed
 # pauses (a merge at speed 3 holds a third of a second) answers late.
@@ -133,14 +133,14 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp -ac 3>"$fifo" \
         >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for i in $(seq 100); do
+    for ((i = 1; i <= 100; i++)); do
         [ -s "$fifo" ] && break
         kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
         sleep 0.1
     done
     [ -s "$fifo" ] || fail "Xvfb chose no display"
     export DISPLAY=:$(head -n 1 "$fifo")
-    for i in $(seq 100); do
+    for ((i = 1; i <= 100; i++)); do
         xdpyinfo >/dev/null 2>&1 && return 0
         sleep 0.1
     done
@@ -215,14 +215,24 @@ game_alive() {
     [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null
 }
 
+# deadline VAR [SECONDS]: sets VAR to the moment (microseconds) a wait begun
+# now ends, E2E_WAIT seconds from now by default; in_time VAR: before it.
+deadline() {
+    printf -v "$1" '%s' $((${EPOCHREALTIME//[!0-9]/} + ${2:-$E2E_WAIT} * 1000000))
+}
+in_time() {
+    ((${EPOCHREALTIME//[!0-9]/} < $1))
+}
+
 # find_window: sets WID to the game's visible window (waits for it). The
 # window may be re-created when its size changes, so callers look it up again.
 find_window() {
-    local i ids
-    for i in $(seq $((E2E_WAIT * 20))); do
-        ids=$(xdotool search --onlyvisible --name '^Glomix' 2>/dev/null)
-        if [ -n "$ids" ]; then
-            WID=$(printf '%s\n' "$ids" | tail -n 1)
+    local until id
+    deadline until
+    while in_time "$until"; do
+        # the last visible window whose title begins with Glomix
+        if id=$("$X_PROBE" find Glomix 2>/dev/null); then
+            WID=$id
             return 0
         fi
         if display_refused_game; then
@@ -238,13 +248,14 @@ find_window() {
 }
 
 caption() {
-    xdotool getwindowname "$WID" 2>/dev/null
+    "$X_PROBE" name "$WID" 2>/dev/null
 }
 
 # wait_caption TEXT: waits until the window's caption reads TEXT exactly.
 wait_caption() {
-    local want=$1 i
-    for i in $(seq $((E2E_WAIT * 20))); do
+    local want=$1 until
+    deadline until
+    while in_time "$until"; do
         find_window
         [ "$(caption)" = "$want" ] && return 0
         sleep 0.05
@@ -254,15 +265,16 @@ wait_caption() {
 
 # window_size: prints "W H", the client size as the X server reports it.
 window_size() {
-    xwininfo -id "$WID" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}'
+    "$X_PROBE" size "$WID"
 }
 
 # wait_window_size W H: waits until the X server reports that client size and
 # the game has redrawn it: a resize discards the input queued until then, so
 # the next input must come after that.
 wait_window_size() {
-    local want="$1 $2" i
-    for i in $(seq $((E2E_WAIT * 20))); do
+    local want="$1 $2" until
+    deadline until
+    while in_time "$until"; do
         find_window
         if [ "$(window_size)" = "$want" ]; then
             wait_still
@@ -275,8 +287,7 @@ wait_window_size() {
 
 focus_window() {
     find_window
-    timeout 5 xdotool windowfocus --sync "$WID" >/dev/null 2>&1 ||
-        xdotool windowfocus "$WID" >/dev/null 2>&1
+    "$X_PROBE" focus "$WID" 5000 >/dev/null 2>&1
 }
 
 # game_sync: waits until the game has read every input sent so far. The X
@@ -339,8 +350,9 @@ close_box() {
 
 # wait_exit [EXPECTED_CODE]: waits for the game to end and checks its code.
 wait_exit() {
-    local want=${1:-0} i rc
-    for i in $(seq $((E2E_WAIT * 20))); do
+    local want=${1:-0} until rc
+    deadline until
+    while in_time "$until"; do
         game_alive || break
         sleep 0.05
     done
@@ -354,9 +366,10 @@ wait_exit() {
 
 # grab: captures the client area into SHOT (raw RGB) and SHOT_W/SHOT_H.
 grab() {
-    local i size
+    local until size=""
     SHOT=$WORK/shot.rgb
-    for i in $(seq $((E2E_WAIT * 20))); do
+    deadline until
+    while in_time "$until"; do
         find_window
         # A window re-created or hidden since it was looked up is looked up again.
         size=$("$X_PROBE" grab "$WID" "$SHOT") && break
@@ -374,8 +387,9 @@ shot_size() {
     [ "$(stat -c %s "$SHOT")" -eq $((SHOT_W * SHOT_H * 3)) ] || fail "screenshot has the wrong size"
 }
 
-# count_color X1 Y1 X2 Y2 RRGGBB: pixels of exactly that colour in the last
-# grab, in the rectangle x1 <= x < x2, y1 <= y < y2 (pixels).
+# count_color X1 Y1 X2 Y2 RRGGBB...: pixels of exactly that colour in the last
+# grab, in the rectangle x1 <= x < x2, y1 <= y < y2 (pixels); for several
+# rectangles, their counts on one line.
 count_color() {
     "$X_PROBE" count "$SHOT" "$SHOT_W" "$@" || fail "cannot count pixels in $SHOT"
 }
@@ -401,15 +415,16 @@ expect_color() {
 # while the game answers pings promptly (see E2E_QUIET_MS). Leaves that
 # picture in SHOT, as grab does.
 wait_still() {
-    local deadline=$((SECONDS + E2E_WAIT)) size rc
+    local until size rc
     SHOT=$WORK/shot.rgb
+    deadline until
     while :; do
         find_window
         size=$("$X_PROBE" settle "$WID" "$E2E_QUIET_MS" "$E2E_LATE_MS" \
-            $(((deadline - SECONDS) * 1000)) "$SHOT")
+            $(((until - ${EPOCHREALTIME//[!0-9]/}) / 1000)) "$SHOT")
         rc=$?
         [ "$rc" -eq 0 ] && break
-        [ "$rc" -eq 3 ] && [ "$SECONDS" -lt "$deadline" ] || fail "the screen never came to rest"
+        [ "$rc" -eq 3 ] && in_time "$until" || fail "the screen never came to rest"
         sleep 0.05   # the window was re-created or hidden: look it up again
     done
     shot_size "$size"
@@ -508,15 +523,18 @@ cell_digest() {
 in_name_entry() {
     local black yellow area
     area=$(((SHOT_W * 9 / 10 - SHOT_W * 4 / 10) * (SHOT_H * 6 / 10 - SHOT_H * 4 / 10)))
-    black=$(count_color_frac 0.4 0.4 0.9 0.6 000000)
-    yellow=$(count_color_frac 0.4 0.4 0.9 0.5 FCFC54)
+    # As count_color_frac does it, for both boxes in one count.
+    # shellcheck disable=SC2046
+    read -r black yellow <<<"$(count_color $(awk -v w="$SHOT_W" -v h="$SHOT_H" 'BEGIN {
+        print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.6 * h), "000000"
+        print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.5 * h), "FCFC54" }'))"
     [ "$black" -ge $((area / 2)) ] && [ "$yellow" -ge 30 ]
 }
 
 # wait_name_entry: waits until the name entry is on screen.
 wait_name_entry() {
     local i
-    for i in $(seq $((E2E_WAIT * 3))); do
+    for ((i = 1; i <= E2E_WAIT * 3; i++)); do
         wait_still
         in_name_entry && return 0
     done
@@ -527,7 +545,7 @@ wait_name_entry() {
 # until the game ends in the name entry; at most 120 pairs.
 play_until_over() {
     local n
-    for n in $(seq 120); do
+    for ((n = 1; n <= 120; n++)); do
         wait_still
         if in_name_entry; then
             echo "   the game ended after $((n - 1)) pairs"

@@ -28,18 +28,13 @@ rest_at() {
 # red_rows Y...: for each fraction of the height, the pixels of the selected
 # colour in a band around it (the label and value of one row), in the last grab.
 red_rows() {
-    local box
     # Whole pixels x and y with 0.05 w <= x < 0.95 w and (Y - 0.03) h <= y < (Y + 0.03) h.
-    awk -v w="$SHOT_W" -v h="$SHOT_H" -v ys="$*" '
+    # shellcheck disable=SC2046
+    count_color $(awk -v w="$SHOT_W" -v h="$SHOT_H" -v ys="$*" '
         function up(v) { return v == int(v) ? v : int(v) + 1 }
         BEGIN { n = split(ys, y, " ")
                 for (i = 1; i <= n; i++)
-                    print up(0.05 * w), up((y[i] - 0.03) * h), up(0.95 * w), up((y[i] + 0.03) * h) }' |
-        while read -r box; do
-            # shellcheck disable=SC2086
-            printf '%d ' "$(count_color $box FC5454)"
-        done
-    echo
+                    print up(0.05 * w), up((y[i] - 0.03) * h), up(0.95 * w), up((y[i] + 0.03) * h), "FC5454" }')
 }
 
 # selected_row ROWS...: the one row drawn selected in the last grab (1-based
@@ -72,8 +67,9 @@ expect_selected() {
 
 # wait_size W H [SECONDS]: waits until the X server reports that client size.
 wait_size() {
-    local want="$1 $2" i
-    for i in $(seq $((${3:-$E2E_WAIT} * 20))); do
+    local want="$1 $2" until
+    deadline until "${3:-$E2E_WAIT}"
+    while in_time "$until"; do
         find_window
         [ "$(window_size)" = "$want" ] && return 0
         sleep 0.05
@@ -86,7 +82,7 @@ wait_size() {
 # (re-created under the resting pointer) and Left narrows it again.
 size_steps() {
     local rows=($1) width_row=$2 row moves
-    for row in $(seq ${#rows[@]}); do
+    for ((row = 1; row <= ${#rows[@]}; row++)); do
         step "pointer resting over row $row, width up and down"
         rest_at 0.5 "${rows[$((row - 1))]}"
         expect_selected "$row" "${rows[@]}"

@@ -1,5 +1,16 @@
-/* Waits on the game's X window by events instead of fixed sleeps.
+/* Waits on the game's X window by events instead of fixed sleeps, and does the
+ * end-to-end tests' other small X chores in one light process each.
  *
+ *   x_probe find PREFIX
+ *     Prints the id of the last viewable window (depth first in stacking order,
+ *     as xdotool search --onlyvisible walks them) whose title begins with
+ *     PREFIX, in any case; exit code 1 when there is none.
+ *   x_probe name WINDOW
+ *     Prints the window's title (_NET_WM_NAME, else WM_NAME).
+ *   x_probe size WINDOW
+ *     Prints "W H", the size of its client area.
+ *   x_probe focus WINDOW TIMEOUT_MS
+ *     Gives the window the keyboard focus and waits until it has it.
  *   x_probe sync WINDOW TIMEOUT_MS
  *     Sends the window a _NET_WM_PING, as a window manager does, and waits for
  *     the game's answer. The X server hands a client its events in order and
@@ -13,10 +24,10 @@
  *   x_probe grab WINDOW FILE
  *     Writes the client area to FILE as raw RGB (8 bits a channel, rows top
  *     down) and prints "W H".
- * And on such a raw RGB file W pixels wide, for the box x1 <= x < x2,
- * y1 <= y < y2 (cut to the picture):
- *   x_probe count FILE W X1 Y1 X2 Y2 RRGGBB   prints how many pixels have that colour
- *   x_probe digest FILE W X1 Y1 X2 Y2         prints a digest of the box's pixels
+ * And on such a raw RGB file W pixels wide, for each box x1 <= x < x2,
+ * y1 <= y < y2 (cut to the picture), on one line:
+ *   x_probe count FILE W X1 Y1 X2 Y2 RRGGBB...  how many pixels have that colour
+ *   x_probe digest FILE W X1 Y1 X2 Y2...        a digest of the box's pixels
  *
  * WINDOW is decimal or 0x hex; DISPLAY comes from the environment. Exit codes:
  * 0 done, 1 timed out, 2 usage or unreadable file, 3 the window is gone or not
@@ -29,6 +40,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -212,64 +224,131 @@ static int settle(long quiet, long late, long deadline, const char* file) {
     return 0;
 }
 
-/* count and digest: a box of a raw RGB file. */
-static int file_box(char** argv) {
+/* count and digest: boxes of a raw RGB file. */
+static int file_boxes(int argc, char** argv) {
     int counting = !strcmp(argv[1], "count");
     FILE* f = fopen(argv[2], "rb");
-    if (!f) {
+    long size = -1;
+    unsigned char* rgb = NULL;
+    if (f && fseek(f, 0, SEEK_END) == 0 && (size = ftell(f)) >= 0) {
+        rewind(f);
+        rgb = malloc((size_t)size + 1);
+        if (rgb && fread(rgb, 1, (size_t)size, f) != (size_t)size) size = -1;
+    }
+    if (f) fclose(f);
+    if (!rgb || size < 0) {
         fprintf(stderr, "x_probe: cannot read %s\n", argv[2]);
         return 2;
     }
-    fseek(f, 0, SEEK_END);
-    long size = ftell(f);
-    rewind(f);
-    unsigned char* rgb = malloc(size > 0 ? (size_t)size : 1);
-    if (!rgb || fread(rgb, 1, (size_t)size, f) != (size_t)size) {
-        fprintf(stderr, "x_probe: cannot read %s\n", argv[2]);
-        return 2;
-    }
-    fclose(f);
     long w = atol(argv[3]);
     long h = w > 0 ? size / (w * 3) : 0;
-    long x1 = atol(argv[4]), y1 = atol(argv[5]), x2 = atol(argv[6]), y2 = atol(argv[7]);
-    if (x1 < 0) x1 = 0;
-    if (y1 < 0) y1 = 0;
-    if (x2 > w) x2 = w;
-    if (y2 > h) y2 = h;
-    unsigned long want = counting ? strtoul(argv[8], NULL, 16) : 0;
-    long n = 0;
-    uint64_t d = 1469598103934665603ull;
-    for (long y = y1; y < y2; ++y) {
-        for (long x = x1; x < x2; ++x) {
-            const unsigned char* p = rgb + (y * w + x) * 3;
-            if (counting) {
-                n += ((unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2]) == want;
-            } else {
-                for (int c = 0; c < 3; ++c) d = (d ^ p[c]) * 1099511628211ull;
+    int per_box = counting ? 5 : 4;
+    for (int at = 4; at + per_box <= argc; at += per_box) {
+        long x1 = atol(argv[at]), y1 = atol(argv[at + 1]), x2 = atol(argv[at + 2]), y2 = atol(argv[at + 3]);
+        if (x1 < 0) x1 = 0;
+        if (y1 < 0) y1 = 0;
+        if (x2 > w) x2 = w;
+        if (y2 > h) y2 = h;
+        unsigned long want = counting ? strtoul(argv[at + 4], NULL, 16) : 0;
+        long n = 0;
+        uint64_t d = 1469598103934665603ull;
+        for (long y = y1; y < y2; ++y) {
+            for (long x = x1; x < x2; ++x) {
+                const unsigned char* p = rgb + (y * w + x) * 3;
+                if (counting) {
+                    n += ((unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2]) == want;
+                } else {
+                    for (int c = 0; c < 3; ++c) d = (d ^ p[c]) * 1099511628211ull;
+                }
             }
         }
+        if (at > 4) putchar(' ');
+        if (counting) {
+            printf("%ld", n);
+        } else {
+            printf("%016llx", (unsigned long long)d);
+        }
     }
+    putchar('\n');
     free(rgb);
-    if (counting) {
-        printf("%ld\n", n);
-    } else {
-        printf("%016llx\n", (unsigned long long)d);
-    }
     return 0;
 }
 
-int main(int argc, char** argv) {
-    if ((argc == 9 && !strcmp(argv[1], "count")) || (argc == 8 && !strcmp(argv[1], "digest"))) {
-        return file_box(argv);
+/* The window's title: _NET_WM_NAME (UTF-8), else WM_NAME; NULL when it has none.
+ * The caller frees it with XFree. */
+static char* title_of(Window w) {
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom names[2] = {XInternAtom(display, "_NET_WM_NAME", False), XA_WM_NAME};
+    for (int i = 0; i < 2; ++i) {
+        Atom type;
+        int format;
+        unsigned long n, after;
+        unsigned char* value = NULL;
+        x_error = 0;
+        if (XGetWindowProperty(display, w, names[i], 0, 4096, False, i == 0 ? utf8 : AnyPropertyType, &type,
+                               &format, &n, &after, &value) == Success &&
+            !x_error && value && format == 8 && n > 0) {
+            return (char*)value;
+        }
+        if (value) XFree(value);
     }
-    const char* cmd = argc > 2 ? argv[1] : "";
+    return NULL;
+}
+
+/* Depth first in stacking order, as xdotool searches: the last viewable window
+ * whose title begins with PREFIX (in any case) below `w`. */
+static void find_below(Window w, const char* prefix, Window* found) {
+    Window root, parent, *children = NULL;
+    unsigned int n = 0;
+    x_error = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &n) || x_error) return;
+    for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        x_error = 0;
+        if (XGetWindowAttributes(display, children[i], &a) && !x_error && a.map_state == IsViewable) {
+            char* title = title_of(children[i]);
+            if (title && !strncasecmp(title, prefix, strlen(prefix))) *found = children[i];
+            if (title) XFree(title);
+        }
+        find_below(children[i], prefix, found);
+    }
+    if (children) XFree(children);
+}
+
+/* Gives the window the keyboard focus, as xdotool windowfocus --sync does. */
+static int focus(long deadline) {
+    for (;;) {
+        x_error = 0;
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        if (x_error == BadWindow) return 3;
+        Window has;
+        int revert;
+        XGetInputFocus(display, &has, &revert);
+        if (has == window) return 0;
+        if (now_ms() >= deadline) return 1;
+        usleep(10000);
+    }
+}
+
+int main(int argc, char** argv) {
+    const char* cmd = argc > 1 ? argv[1] : "";
+    if ((argc >= 9 && (argc - 4) % 5 == 0 && !strcmp(cmd, "count")) ||
+        (argc >= 8 && (argc - 4) % 4 == 0 && !strcmp(cmd, "digest"))) {
+        return file_boxes(argc, argv);
+    }
+    int find = !strcmp(cmd, "find") && argc == 3;
+    int name = !strcmp(cmd, "name") && argc == 3;
+    int size = !strcmp(cmd, "size") && argc == 3;
+    int focusing = !strcmp(cmd, "focus") && argc == 4;
     int sync = !strcmp(cmd, "sync") && argc == 4;
     int settling = !strcmp(cmd, "settle") && argc == 7;
     int grab = !strcmp(cmd, "grab") && argc == 4;
-    if (!sync && !settling && !grab) {
+    if (!find && !name && !size && !focusing && !sync && !settling && !grab) {
         fprintf(stderr,
-                "usage: %s sync WINDOW TIMEOUT_MS | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE"
-                " | grab WINDOW FILE | count FILE W X1 Y1 X2 Y2 RRGGBB | digest FILE W X1 Y1 X2 Y2\n",
+                "usage: %s find PREFIX | name WINDOW | size WINDOW | focus WINDOW TIMEOUT_MS | sync WINDOW TIMEOUT_MS\n"
+                "     | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE | grab WINDOW FILE\n"
+                "     | count FILE W (X1 Y1 X2 Y2 RRGGBB)... | digest FILE W (X1 Y1 X2 Y2)...\n",
                 argv[0]);
         return 2;
     }
@@ -279,9 +358,29 @@ int main(int argc, char** argv) {
         return 5;
     }
     XSetErrorHandler(note_error);
+    if (find) {
+        Window found = None;
+        find_below(DefaultRootWindow(display), argv[2], &found);
+        if (found == None) return 1;
+        printf("%lu\n", (unsigned long)found);
+        return 0;
+    }
     window = (Window)strtoul(argv[2], NULL, 0);
-    wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    net_wm_ping = XInternAtom(display, "_NET_WM_PING", False);
+    if (name) {
+        char* title = title_of(window);
+        if (!title) return x_error ? 3 : 1;
+        printf("%s\n", title);
+        XFree(title);
+        return 0;
+    }
+    if (size) {
+        XWindowAttributes a;
+        x_error = 0;
+        if (!XGetWindowAttributes(display, window, &a) || x_error) return 3;
+        printf("%d %d\n", a.width, a.height);
+        return 0;
+    }
+    if (focusing) return focus(now_ms() + atol(argv[3]));
     if (grab) {
         int w, h;
         unsigned char* rgb = capture(&w, &h);
@@ -292,6 +391,8 @@ int main(int argc, char** argv) {
         printf("%d %d\n", w, h);
         return 0;
     }
+    wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    net_wm_ping = XInternAtom(display, "_NET_WM_PING", False);
     if (!watch_window()) return 3;
     if (!takes_pings()) {
         fprintf(stderr, "x_probe: window %s does not take _NET_WM_PING\n", argv[2]);
