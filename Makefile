@@ -8,7 +8,8 @@ BUILD := build
 ASAN := build-asan
 PKG := build-deb
 
-.PHONY: run test build deps deps-test deps-package configure package bench clean
+.PHONY: run test test-release test-sanitized test-shipping build deps deps-test deps-package configure \
+	package bench clean
 
 run: deps build
 	GLOMIX_BIN=$(CURDIR)/$(BUILD)/glomix GLOMIX_DATA=$(CURDIR)/data packaging/glomix
@@ -19,13 +20,29 @@ build: configure
 configure:
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
+# The suite proper (unit and end-to-end tests of the release build, and the unit
+# tests again under the sanitizers) comes first; the checks of what is shipped
+# (the Debian package and the screenshots, label "shipping") come after it. The
+# release tests and the sanitizer pass run side by side: the end-to-end tests
+# mostly wait on the game while the sanitizer build keeps the processors busy
+# (it runs at a lower priority, so the game under test is not starved). Each
+# phase reports its time (tools/timed.sh).
 test: deps-test configure
-	cmake --build $(BUILD) -j $(JOBS)
-	$(MAKE) --no-print-directory package
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@tools/timed.sh "release build" cmake --build $(BUILD) -j $(JOBS)
+	@tools/timed.sh "release tests beside the sanitizer pass" \
+		$(MAKE) --no-print-directory -j 2 --output-sync=target test-release test-sanitized
+	@tools/timed.sh "package build and shipping checks" $(MAKE) --no-print-directory test-shipping
+
+test-release:
+	@cd $(BUILD) && ../tools/timed.sh "release tests" ctest --output-on-failure -j $(JOBS) -LE shipping
+
+test-sanitized:
 	@[ -f $(ASAN)/build.ninja ] || cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMIX_SANITIZE=ON
-	cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS) -L unit
+	@tools/timed.sh "sanitizer build" nice -n 10 cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
+	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ../tools/timed.sh "sanitizer tests" ctest --output-on-failure -j $(JOBS) -L unit
+
+test-shipping: package
+	@cd $(BUILD) && ../tools/timed.sh "shipping checks" ctest --output-on-failure -L shipping
 
 # The package is built apart, as Debian builds its packages: for /usr, with the
 # command in /usr/games and Debian's hardening flags.
