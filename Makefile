@@ -36,8 +36,11 @@ test: deps-test configure
 test-release:
 	@cd $(BUILD) && ../tools/timed.sh "release tests" ctest --output-on-failure -j $(JOBS) -LE shipping
 
+# The sanitizer build keeps only line tables for debugging (-g1): enough for a
+# report to name files and lines, at less build time than full debug data.
 test-sanitized:
-	@[ -f $(ASAN)/build.ninja ] || cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMIX_SANITIZE=ON
+	@[ -f $(ASAN)/build.ninja ] || cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMIX_SANITIZE=ON \
+		-DCMAKE_CXX_FLAGS_DEBUG=-g1
 	@tools/timed.sh "sanitizer build" nice -n 10 cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
 	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=0 ../tools/timed.sh "sanitizer tests" ctest --output-on-failure -j $(JOBS) -L unit
 

@@ -107,6 +107,7 @@ keep_evidence() {
         rm -rf "$dest/game"
         cp -a "$GAME_DIR" "$dest/game" 2>/dev/null
     fi
+    [ -f "$WORK/xvfb.log" ] && cp "$WORK/xvfb.log" "$dest/xvfb.log"
     [ -f "$WORK/game.log" ] && cp "$WORK/game.log" "$dest/game.log" && {
         echo "   game output:" >&2
         tail -n 20 "$WORK/game.log" >&2
@@ -290,6 +291,19 @@ focus_window() {
     "$X_PROBE" focus "$WID" 5000 >/dev/null 2>&1
 }
 
+# xdo ARG...: xdotool, tried again while a busy X server turns it away (it then
+# sends nothing); any other failure is its own.
+xdo() {
+    local try
+    for ((try = 1; try <= 20; try++)); do
+        xdotool "$@" 2>"$WORK/xdo.err" && return 0
+        grep -q "Can't open display" "$WORK/xdo.err" || break
+        sleep 0.1
+    done
+    cat "$WORK/xdo.err" >&2
+    return 1
+}
+
 # game_sync: waits until the game has read every input sent so far. The X
 # server hands the game its events in order, and the game answers a ping
 # (_NET_WM_PING) when it reads its queue, so the answer comes after the input.
@@ -310,7 +324,7 @@ game_sync() {
 keys() {
     focus_window
     park_pointer
-    xdotool key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
+    xdo key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
     game_sync
 }
 
@@ -318,7 +332,7 @@ keys() {
 type_text() {
     focus_window
     park_pointer
-    xdotool type --delay "$E2E_KEY_DELAY" -- "$1" || fail "xdotool type $1"
+    xdo type --delay "$E2E_KEY_DELAY" -- "$1" || fail "xdotool type $1"
     game_sync
 }
 
@@ -329,7 +343,7 @@ pointer_to() {
     size=$(window_size)
     w=${size% *}
     h=${size#* }
-    xdotool mousemove --window "$WID" "$(awk -v f="$1" -v n="$w" 'BEGIN {print int(f * n)}')" \
+    xdo mousemove --window "$WID" "$(awk -v f="$1" -v n="$w" 'BEGIN {print int(f * n)}')" \
         "$(awk -v f="$2" -v n="$h" 'BEGIN {print int(f * n)}')" || fail "mousemove"
     game_sync
 }
@@ -338,7 +352,7 @@ pointer_to() {
 # (1 left, 2 middle, 3 right, 4/5 wheel away/toward the player).
 click_at() {
     pointer_to "$1" "$2"
-    xdotool click "${3:-1}" || fail "click"
+    xdo click "${3:-1}" || fail "click"
     game_sync
 }
 
@@ -476,7 +490,7 @@ expect_whole_files() {
 # (Under a bare Xvfb only a move relative to a window takes effect; one far off
 # it lands in the screen's corner, beyond any window the game can open.)
 park_pointer() {
-    xdotool mousemove --window "$WID" 5000 5000 >/dev/null 2>&1
+    xdo mousemove --window "$WID" 5000 5000 >/dev/null 2>&1
 }
 
 # image_rgb NAME: the data image converted to raw RGB (for 400 x 400 windows,

@@ -15,7 +15,7 @@ settings_file='lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
 # returns once the game has read them.
 press() {
     focus_window
-    xdotool key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
+    xdo key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
     game_sync
 }
 
@@ -116,7 +116,7 @@ HOLDER=$!
 trap 'rc=$?; kill "$HOLDER" 2>/dev/null; (exit $rc); e2e_cleanup' EXIT
 
 step "learn where the window appears"
-xdotool mousemove 1599 1399
+xdo mousemove 1599 1399
 start_game
 wait_caption "Glomix - Menu"
 find_window
@@ -125,7 +125,7 @@ press Escape
 wait_exit 0
 
 step "start-up under a pointer resting over HighScore"
-xdotool mousemove $((${origin% *} + 200)) $((${origin#* } + 280))
+xdo mousemove $((${origin% *} + 200)) $((${origin#* } + 280))
 start_game
 wait_caption "Glomix - Menu"
 wait_still
@@ -159,13 +159,13 @@ expect_file glomix.ini "$settings_file"
 
 step "the desktop shows the window again under the resting pointer"
 find_window
-xdotool windowunmap --sync "$WID" && xdotool windowmap --sync "$WID" || fail "could not hide and show the window"
+xdo windowunmap --sync "$WID" && xdo windowmap --sync "$WID" || fail "could not hide and show the window"
 wait_still
 [ "$(occupied_entry_cells)" = 0011000 ] || fail "the pair moved when the window appeared: $(occupied_entry_cells)"
 
 step "a real move right after the window appeared counts, once"
-xdotool windowunmap --sync "$WID" && xdotool windowmap --sync "$WID" || fail "could not hide and show the window"
-xdotool mousemove --window "$WID" 340 200 || fail "mousemove"
+xdo windowunmap --sync "$WID" && xdo windowmap --sync "$WID" || fail "could not hide and show the window"
+xdo mousemove --window "$WID" 340 200 || fail "mousemove"
 wait_still
 # One message, one step toward column 9.
 [ "$(occupied_entry_cells)" = 0001100 ] || fail "the pair is not in columns 7 and 8: $(occupied_entry_cells)"

@@ -352,10 +352,13 @@ int main(int argc, char** argv) {
                 argv[0]);
         return 2;
     }
-    display = XOpenDisplay(NULL);
-    if (!display) {
-        fprintf(stderr, "x_probe: cannot open display\n");
-        return 5;
+    /* A busy X server now and then turns a new client away: try again for a while. */
+    for (int tries = 0; !(display = XOpenDisplay(NULL)); ++tries) {
+        if (tries == 100) {
+            fprintf(stderr, "x_probe: cannot open display\n");
+            return 5;
+        }
+        usleep(20000);
     }
     XSetErrorHandler(note_error);
     if (find) {
