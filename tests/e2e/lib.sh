@@ -51,6 +51,7 @@ e2e_init() {
 e2e_cleanup() {
     local rc=$?
     stop_game
+    stop_probe
     # A script's own clean-up, for what it changed outside its folder.
     if declare -F e2e_on_exit >/dev/null; then
         e2e_on_exit
@@ -142,10 +143,49 @@ start_xvfb() {
     [ -s "$fifo" ] || fail "Xvfb chose no display"
     export DISPLAY=:$(head -n 1 "$fifo")
     for ((i = 1; i <= 100; i++)); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+        if xdpyinfo >/dev/null 2>&1; then
+            start_probe
+            return 0
+        fi
         sleep 0.1
     done
     fail "Xvfb on $DISPLAY does not answer"
+}
+
+# start_probe: one x_probe process serves the script's probe commands over a
+# pipe, with one connection to the X server, instead of a process each.
+start_probe() {
+    stop_probe
+    coproc PROBE { exec "$X_PROBE" serve; }
+}
+
+stop_probe() {
+    if [ -n "${PROBE_PID:-}" ]; then
+        kill "$PROBE_PID" 2>/dev/null
+        wait "$PROBE_PID" 2>/dev/null
+    fi
+    PROBE_PID=""
+}
+
+# probe COMMAND ARG...: an x_probe command (see tests/e2e/x_probe.c), its
+# output in PROBE_OUT and its exit code returned. Without the server (the X
+# server is gone, or this is a subshell that cannot see it) it runs x_probe.
+probe() {
+    local line rc=""
+    PROBE_OUT=""
+    if [ -n "${PROBE_PID:-}" ] && kill -0 "$PROBE_PID" 2>/dev/null && [ -n "${PROBE[1]:-}" ] &&
+        printf '%s\n' "$#" "$@" >&"${PROBE[1]}"; then
+        while IFS= read -r -t $((E2E_WAIT * 2 + 10)) line <&"${PROBE[0]}"; do
+            if [[ $line == "x_probe-done "* ]]; then
+                rc=${line#x_probe-done }
+                break
+            fi
+            PROBE_OUT+=${PROBE_OUT:+$'\n'}$line
+        done
+        [ -n "$rc" ] || fail "x_probe stopped answering ($1)"
+        return "$rc"
+    fi
+    PROBE_OUT=$("$X_PROBE" "$@")
 }
 
 # make_game_dir [FOLDER...]: a fresh game folder holding the named data folders
@@ -228,12 +268,12 @@ in_time() {
 # find_window: sets WID to the game's visible window (waits for it). The
 # window may be re-created when its size changes, so callers look it up again.
 find_window() {
-    local until id
+    local until
     deadline until
     while in_time "$until"; do
         # the last visible window whose title begins with Glomix
-        if id=$("$X_PROBE" find Glomix 2>/dev/null); then
-            WID=$id
+        if probe find Glomix; then
+            WID=$PROBE_OUT
             return 0
         fi
         if display_refused_game; then
@@ -249,7 +289,8 @@ find_window() {
 }
 
 caption() {
-    "$X_PROBE" name "$WID" 2>/dev/null
+    probe name "$WID" 2>/dev/null
+    printf '%s\n' "$PROBE_OUT"
 }
 
 # wait_caption TEXT: waits until the window's caption reads TEXT exactly.
@@ -258,7 +299,7 @@ wait_caption() {
     deadline until
     while in_time "$until"; do
         find_window
-        [ "$(caption)" = "$want" ] && return 0
+        probe name "$WID" 2>/dev/null && [ "$PROBE_OUT" = "$want" ] && return 0
         sleep 0.05
     done
     fail "caption is \"$(caption)\", expected \"$want\""
@@ -266,7 +307,8 @@ wait_caption() {
 
 # window_size: prints "W H", the client size as the X server reports it.
 window_size() {
-    "$X_PROBE" size "$WID"
+    probe size "$WID"
+    printf '%s\n' "$PROBE_OUT"
 }
 
 # wait_window_size W H: waits until the X server reports that client size and
@@ -288,7 +330,7 @@ wait_window_size() {
 
 focus_window() {
     find_window
-    "$X_PROBE" focus "$WID" 5000 >/dev/null 2>&1
+    probe focus "$WID" 5000 2>/dev/null
 }
 
 # xdo ARG...: xdotool, tried again while a busy X server turns it away (it then
@@ -311,7 +353,7 @@ xdo() {
 # game read the input that made it so.
 game_sync() {
     [ -n "$WID" ] || return 0
-    "$X_PROBE" sync "$WID" $((E2E_WAIT * 1000))
+    probe sync "$WID" $((E2E_WAIT * 1000))
     case $? in
         0 | 3) ;;
         1) game_alive && fail "the game did not read its input within ${E2E_WAIT}s" ;;
@@ -380,14 +422,19 @@ wait_exit() {
 
 # grab: captures the client area into SHOT (raw RGB) and SHOT_W/SHOT_H.
 grab() {
-    local until size=""
+    local until size="" rc
     SHOT=$WORK/shot.rgb
     deadline until
     while in_time "$until"; do
         find_window
+        probe grab "$WID" "$SHOT"
+        rc=$?
+        if [ "$rc" -eq 0 ]; then
+            size=$PROBE_OUT
+            break
+        fi
         # A window re-created or hidden since it was looked up is looked up again.
-        size=$("$X_PROBE" grab "$WID" "$SHOT") && break
-        [ $? -eq 3 ] || fail "cannot grab window $WID"
+        [ "$rc" -eq 3 ] || fail "cannot grab window $WID"
         sleep 0.05
     done
     [ -n "$size" ] || fail "window $WID could not be grabbed within ${E2E_WAIT}s"
@@ -405,7 +452,8 @@ shot_size() {
 # grab, in the rectangle x1 <= x < x2, y1 <= y < y2 (pixels); for several
 # rectangles, their counts on one line.
 count_color() {
-    "$X_PROBE" count "$SHOT" "$SHOT_W" "$@" || fail "cannot count pixels in $SHOT"
+    probe count "$SHOT" "$SHOT_W" "$@" || fail "cannot count pixels in $SHOT"
+    printf '%s\n' "$PROBE_OUT"
 }
 
 # count_color_frac FX1 FY1 FX2 FY2 RRGGBB: as count_color, in fractions.
@@ -434,9 +482,10 @@ wait_still() {
     deadline until
     while :; do
         find_window
-        size=$("$X_PROBE" settle "$WID" "$E2E_QUIET_MS" "$E2E_LATE_MS" \
-            $(((until - ${EPOCHREALTIME//[!0-9]/}) / 1000)) "$SHOT")
+        probe settle "$WID" "$E2E_QUIET_MS" "$E2E_LATE_MS" \
+            $(((until - ${EPOCHREALTIME//[!0-9]/}) / 1000)) "$SHOT"
         rc=$?
+        size=$PROBE_OUT
         [ "$rc" -eq 0 ] && break
         [ "$rc" -eq 3 ] && in_time "$until" || fail "the screen never came to rest"
         sleep 0.05   # the window was re-created or hidden: look it up again
@@ -527,8 +576,9 @@ rows_match_image() {
 # cell_digest X Y: a digest of board cell (x, y) of the last grab: the 10 x 10
 # lattice cell whose corner lies at ((x-1)/10, (y-1)/10) of the window.
 cell_digest() {
-    "$X_PROBE" digest "$SHOT" "$SHOT_W" $((($1 - 1) * SHOT_W / 10)) $((($2 - 1) * SHOT_H / 10)) \
+    probe digest "$SHOT" "$SHOT_W" $((($1 - 1) * SHOT_W / 10)) $((($2 - 1) * SHOT_H / 10)) \
         $(($1 * SHOT_W / 10)) $(($2 * SHOT_H / 10)) || fail "cannot read $SHOT"
+    printf '%s\n' "$PROBE_OUT"
 }
 
 # in_name_entry: the last grab shows the name entry: its two boxes, from 0.4 to

@@ -29,6 +29,9 @@
  *   x_probe count FILE W X1 Y1 X2 Y2 RRGGBB...  how many pixels have that colour
  *   x_probe digest FILE W X1 Y1 X2 Y2...        a digest of the box's pixels
  *
+ *   x_probe serve
+ *     Runs such commands read from stdin (see serve below), for a whole script.
+ *
  * WINDOW is decimal or 0x hex; DISPLAY comes from the environment. Exit codes:
  * 0 done, 1 timed out, 2 usage or unreadable file, 3 the window is gone or not
  * viewable, 4 the window takes no pings, 5 no display. */
@@ -224,10 +227,10 @@ static int settle(long quiet, long late, long deadline, const char* file) {
     return 0;
 }
 
-/* count and digest: boxes of a raw RGB file. */
+/* count and digest (argv[0]): boxes of a raw RGB file. */
 static int file_boxes(int argc, char** argv) {
-    int counting = !strcmp(argv[1], "count");
-    FILE* f = fopen(argv[2], "rb");
+    int counting = !strcmp(argv[0], "count");
+    FILE* f = fopen(argv[1], "rb");
     long size = -1;
     unsigned char* rgb = NULL;
     if (f && fseek(f, 0, SEEK_END) == 0 && (size = ftell(f)) >= 0) {
@@ -237,13 +240,13 @@ static int file_boxes(int argc, char** argv) {
     }
     if (f) fclose(f);
     if (!rgb || size < 0) {
-        fprintf(stderr, "x_probe: cannot read %s\n", argv[2]);
+        fprintf(stderr, "x_probe: cannot read %s\n", argv[1]);
         return 2;
     }
-    long w = atol(argv[3]);
+    long w = atol(argv[2]);
     long h = w > 0 ? size / (w * 3) : 0;
     int per_box = counting ? 5 : 4;
-    for (int at = 4; at + per_box <= argc; at += per_box) {
+    for (int at = 3; at + per_box <= argc; at += per_box) {
         long x1 = atol(argv[at]), y1 = atol(argv[at + 1]), x2 = atol(argv[at + 2]), y2 = atol(argv[at + 3]);
         if (x1 < 0) x1 = 0;
         if (y1 < 0) y1 = 0;
@@ -262,7 +265,7 @@ static int file_boxes(int argc, char** argv) {
                 }
             }
         }
-        if (at > 4) putchar(' ');
+        if (at > 3) putchar(' ');
         if (counting) {
             printf("%ld", n);
         } else {
@@ -331,44 +334,53 @@ static int focus(long deadline) {
     }
 }
 
-int main(int argc, char** argv) {
-    const char* cmd = argc > 1 ? argv[1] : "";
-    if ((argc >= 9 && (argc - 4) % 5 == 0 && !strcmp(cmd, "count")) ||
-        (argc >= 8 && (argc - 4) % 4 == 0 && !strcmp(cmd, "digest"))) {
-        return file_boxes(argc, argv);
-    }
-    int find = !strcmp(cmd, "find") && argc == 3;
-    int name = !strcmp(cmd, "name") && argc == 3;
-    int size = !strcmp(cmd, "size") && argc == 3;
-    int focusing = !strcmp(cmd, "focus") && argc == 4;
-    int sync = !strcmp(cmd, "sync") && argc == 4;
-    int settling = !strcmp(cmd, "settle") && argc == 7;
-    int grab = !strcmp(cmd, "grab") && argc == 4;
-    if (!find && !name && !size && !focusing && !sync && !settling && !grab) {
-        fprintf(stderr,
-                "usage: %s find PREFIX | name WINDOW | size WINDOW | focus WINDOW TIMEOUT_MS | sync WINDOW TIMEOUT_MS\n"
-                "     | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE | grab WINDOW FILE\n"
-                "     | count FILE W (X1 Y1 X2 Y2 RRGGBB)... | digest FILE W (X1 Y1 X2 Y2)...\n",
-                argv[0]);
-        return 2;
-    }
+static int open_display(void) {
+    if (display) return 1;
     /* A busy X server now and then turns a new client away: try again for a while. */
     for (int tries = 0; !(display = XOpenDisplay(NULL)); ++tries) {
         if (tries == 100) {
             fprintf(stderr, "x_probe: cannot open display\n");
-            return 5;
+            return 0;
         }
         usleep(20000);
     }
     XSetErrorHandler(note_error);
+    wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    net_wm_ping = XInternAtom(display, "_NET_WM_PING", False);
+    return 1;
+}
+
+/* One command, argv[0] being its name; its output on stdout. */
+static int run(int argc, char** argv) {
+    const char* cmd = argc > 0 ? argv[0] : "";
+    if ((argc >= 8 && (argc - 3) % 5 == 0 && !strcmp(cmd, "count")) ||
+        (argc >= 7 && (argc - 3) % 4 == 0 && !strcmp(cmd, "digest"))) {
+        return file_boxes(argc, argv);
+    }
+    int find = !strcmp(cmd, "find") && argc == 2;
+    int name = !strcmp(cmd, "name") && argc == 2;
+    int size = !strcmp(cmd, "size") && argc == 2;
+    int focusing = !strcmp(cmd, "focus") && argc == 3;
+    int sync = !strcmp(cmd, "sync") && argc == 3;
+    int settling = !strcmp(cmd, "settle") && argc == 6;
+    int grab = !strcmp(cmd, "grab") && argc == 3;
+    if (!find && !name && !size && !focusing && !sync && !settling && !grab) {
+        fprintf(stderr,
+                "usage: x_probe find PREFIX | name WINDOW | size WINDOW | focus WINDOW TIMEOUT_MS\n"
+                "     | sync WINDOW TIMEOUT_MS | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE\n"
+                "     | grab WINDOW FILE | count FILE W (X1 Y1 X2 Y2 RRGGBB)...\n"
+                "     | digest FILE W (X1 Y1 X2 Y2)... | serve\n");
+        return 2;
+    }
+    if (!open_display()) return 5;
     if (find) {
         Window found = None;
-        find_below(DefaultRootWindow(display), argv[2], &found);
+        find_below(DefaultRootWindow(display), argv[1], &found);
         if (found == None) return 1;
         printf("%lu\n", (unsigned long)found);
         return 0;
     }
-    window = (Window)strtoul(argv[2], NULL, 0);
+    window = (Window)strtoul(argv[1], NULL, 0);
     if (name) {
         char* title = title_of(window);
         if (!title) return x_error ? 3 : 1;
@@ -383,24 +395,52 @@ int main(int argc, char** argv) {
         printf("%d %d\n", a.width, a.height);
         return 0;
     }
-    if (focusing) return focus(now_ms() + atol(argv[3]));
+    if (focusing) return focus(now_ms() + atol(argv[2]));
     if (grab) {
         int w, h;
         unsigned char* rgb = capture(&w, &h);
         if (!rgb) return 3;
-        int ok = save(argv[3], rgb, w, h);
+        int ok = save(argv[2], rgb, w, h);
         free(rgb);
         if (!ok) return 2;
         printf("%d %d\n", w, h);
         return 0;
     }
-    wm_protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-    net_wm_ping = XInternAtom(display, "_NET_WM_PING", False);
     if (!watch_window()) return 3;
     if (!takes_pings()) {
-        fprintf(stderr, "x_probe: window %s does not take _NET_WM_PING\n", argv[2]);
+        fprintf(stderr, "x_probe: window %s does not take _NET_WM_PING\n", argv[1]);
         return 4;
     }
-    if (sync) return ping(now_ms() + atol(argv[3]));
-    return settle(atol(argv[3]), atol(argv[4]), now_ms() + atol(argv[5]), argv[6]);
+    if (sync) return ping(now_ms() + atol(argv[2]));
+    return settle(atol(argv[2]), atol(argv[3]), now_ms() + atol(argv[4]), argv[5]);
+}
+
+/* serve: commands read from stdin, each as a line with the number of its words
+ * and then a line per word; after a command's output comes the line
+ * "x_probe-done CODE". One process and one connection for a whole script. */
+static int serve(void) {
+    char line[4096];
+    while (fgets(line, sizeof line, stdin)) {
+        int n = atoi(line);
+        if (n < 1 || n > 64) {
+            fprintf(stderr, "x_probe serve: bad word count %s", line);
+            return 2;
+        }
+        char* words[64];
+        for (int i = 0; i < n; ++i) {
+            if (!fgets(line, sizeof line, stdin)) return 2;
+            line[strcspn(line, "\n")] = '\0';
+            words[i] = strdup(line);
+        }
+        int rc = run(n, words);
+        for (int i = 0; i < n; ++i) free(words[i]);
+        printf("x_probe-done %d\n", rc);
+        fflush(stdout);
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && !strcmp(argv[1], "serve")) return serve();
+    return run(argc - 1, argv + 1);
 }
