@@ -16,9 +16,11 @@ E2E_WAIT=${E2E_WAIT:-15}       # seconds any single wait may take
 E2E_KEY_DELAY=${E2E_KEY_DELAY:-20}  # ms between keys: SDL takes a release and a press within 2 ms for a held key
 # The screen has settled when it stays the same for E2E_QUIET_MS while the game
 # keeps answering pings, each within E2E_LATE_MS: a game in one of its timed
-# pauses (a merge at speed 3 holds a third of a second) answers late.
-E2E_QUIET_MS=${E2E_QUIET_MS:-200}
-E2E_LATE_MS=${E2E_LATE_MS:-80}
+# pauses (a merge at speed 3 holds a third of a second) answers late. A pause
+# too short to be seen so (under LATE plus the ~15 ms between pings, a merge
+# step at speed 20 say) is shorter than QUIET.
+E2E_QUIET_MS=${E2E_QUIET_MS:-150}
+E2E_LATE_MS=${E2E_LATE_MS:-60}
 
 e2e_init() {
     if [ $# -lt 3 ]; then
@@ -129,10 +131,12 @@ build_tool() {
 }
 
 # start_xvfb: a private X server on the first free display; exports DISPLAY.
+# It does not reset when its last client leaves (-noreset): a reset keeps the
+# next client waiting a tenth of a second.
 start_xvfb() {
     step "start Xvfb"
     local fifo=$WORK/display i
-    Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp -ac 3>"$fifo" \
+    Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp -ac -noreset 3>"$fifo" \
         >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for ((i = 1; i <= 100; i++)); do
@@ -394,7 +398,8 @@ pointer_to() {
 # (1 left, 2 middle, 3 right, 4/5 wheel away/toward the player).
 click_at() {
     pointer_to "$1" "$2"
-    xdo click "${3:-1}" || fail "click"
+    # (--delay: xdotool otherwise sleeps 100 ms after even a single click)
+    xdo click --delay 1 "${3:-1}" || fail "click"
     game_sync
 }
 
