@@ -10,14 +10,14 @@
 #include <limits>
 
 #include "app/start_up.h"
-#include "platform/media.h"
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/settle_merge.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/settle_merge.h"
@@ -11,7 +10,8 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "support.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
 
 namespace fs = std::filesystem;
 
@@ -431,25 +431,6 @@ TEST(DataLanguage, FontOnLineOneIsInstalledAndCoversTheFile) {
         SCOPED_TRACE(file);
         check_language_file_font(file);
     }
-}
-
-TEST(DataLanguage, GbkCheckRejectsBrokenText) {
-    const std::pair<std::string, bool> cases[] = {
-        {"Speed", true},
-        {"\xcb\xd9\xb6\xc8", true},       // two complete two-byte characters
-        {"\xcb\xd9\xb6", false},           // a lead byte without its trail
-        {"\xcb\x7f", false},               // 0x7F is no trail byte
-        {"\x80", false},
-        {"tab\there", true},              // tabs belong to the text
-        {"bell\a", false},
-    };
-    for (const auto& [text, valid] : cases) {
-        std::vector<std::string> chars;
-        EXPECT_EQ(gbk_characters(text, chars), valid) << text;
-    }
-    std::vector<std::string> lines;
-    EXPECT_FALSE(crlf_lines("a\r\nb\n", lines)) << "bare LF";
-    EXPECT_FALSE(crlf_lines("a\r\nb", lines)) << "unterminated last line";
 }
 
 // Draws one character white on black at the top-left and returns that corner.

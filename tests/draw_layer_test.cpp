@@ -14,7 +14,7 @@
 #include "ui/draw.h"
 #include "ui/screen_loop.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
 
 namespace {
 

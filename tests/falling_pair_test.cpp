@@ -9,7 +9,7 @@
 #include "game/falling_pair.h"
 #include "game_fixture.h"
 #include "support.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "game/board.h"
 #include "records/high_score_screen.h"
 #include "records/high_scores.h"
@@ -12,7 +11,8 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 
@@ -54,19 +54,51 @@ std::vector<std::string> sounds_played() {
     return files;
 }
 
+// The stage of entry p: any nine entries in a row have nine different colours.
+int stage_of(int p) { return 2 + (p - 1) % 9; }
+
 // n entries in table order with descending scores; entry p is named "p<p>".
 void fill_table(int n) {
     high_scores.count = n;
     for (int p = 1; p <= n; ++p) {
-        high_scores.entries[p] = {"p" + std::to_string(p), 1000 - p, 1 + p % 11, 3};
+        high_scores.entries[p] = {"p" + std::to_string(p), 1000 - p, stage_of(p), 3};
     }
+}
+
+constexpr int row_slots = 9;
+
+// The colour of each row slot of the frame on the surface, top down, read
+// from its rank and merge count: the one stage colour the slot shows, 0 when
+// it shows none (an empty slot), -1 when it shows more than one.
+std::vector<int> row_colours() {
+    std::vector<int> colours;
+    for (int slot = 0; slot < row_slots; ++slot) {
+        const double y = (slot + 4) / 13.0;
+        int found = 0;
+        for (int p = 1; p <= row_slots; ++p) {
+            const int colour = level_colors[stage_of(p)];
+            if (box_shows(0.0, y - 0.015, 0.25, y + 0.015, colour)) found = found == 0 ? colour : -1;
+        }
+        colours.push_back(found);
+    }
+    return colours;
+}
+
+// What row_colours reads when entries first..last are shown.
+std::vector<int> colours_of_rows(int first, int last) {
+    std::vector<int> colours;
+    for (int slot = 0; slot < row_slots; ++slot) {
+        const int p = first + slot;
+        colours.push_back(p <= last ? level_colors[stage_of(p)] : 0);
+    }
+    return colours;
 }
 
 struct ScreenCase {
     const char* label;
     int entries;
     std::vector<Input> script;  // the screen must leave by its end
-    int first_shown;            // rows of the last frame drawn
+    int first_shown;            // table positions of the rows of the last frame drawn
     int last_shown;
     std::vector<std::string> sounds;
 };
@@ -133,9 +165,7 @@ TEST(HighScoreScreen, KeysWheelAndButtons) {
         fill_table(c.entries);
         play(c.script);
         high_score_screen();
-        const HighScoreRows rows = last_high_score_rows();
-        EXPECT_EQ(rows.first_shown, c.first_shown);
-        EXPECT_EQ(rows.last_shown, c.last_shown);
+        EXPECT_EQ(row_colours(), colours_of_rows(c.first_shown, c.last_shown));
         EXPECT_EQ(sounds_played(), c.sounds);
         // A leaving key is stored after its translation into Escape.
         if (c.script.front().kind == Input::key && c.sounds.size() == 1) {

@@ -15,7 +15,8 @@
 #include "support.h"
 #include "ui/draw.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/kit_hooks.h"
+#include "platform/testing/kit_test.h"
 
 namespace {
 
@@ -521,18 +522,42 @@ TEST_F(KitTest, CaptionIsKept) {
     EXPECT_EQ(kit_test::caption(), "Glomix test");
 }
 
-TEST_F(KitTest, ScriptedInputArrivesAfterItsFramesOrDuringABlockingRead) {
-    kit_test::after_frames(3, [] { kit_test::press_key('q'); });
-    kit_test::after_frames(5, [] { kit_test::click(9, 9, button_left); });
+// The kit calls its hooks where the seams (and any other driver) rely on them:
+// the frame observer once after each paced frame, with the rate 0 too, when
+// the frame is already in the window; the input hook each time a read that must
+// wait finds nothing queued, until something is.
+TEST_F(KitTest, HooksRunAfterEachShownFrameAndWhileAReadWaits) {
+    struct Restore {
+        KitHooks saved = kit_hooks;
+        ~Restore() { kit_hooks = saved; }
+    } restore;
+    static std::vector<std::int64_t> shown_when_observed;
+    static int asked;
+    shown_when_observed.clear();
+    kit_hooks.frame_done = [] { shown_when_observed.push_back(kit_test::shown_pixels()); };
+    const std::int64_t shown_before = kit_test::shown_pixels();
+    gfx_set_fill_color(0x123456);
+    gfx_fill_rect(0, 0, 10, 10);
     gfx_pace_frame(240);
-    gfx_pace_frame(240);
-    EXPECT_EQ(gfx_key_pending(), 0);
-    gfx_pace_frame(240);
-    EXPECT_NE(gfx_key_pending(), 0) << "after the third frame";
-    EXPECT_EQ(gfx_read_key(), 'q');
-    EXPECT_EQ(gfx_mouse_pending(), 0);
-    EXPECT_EQ(gfx_read_mouse().kind, mouse_press) << "the read ran the click's script";
-    EXPECT_EQ(gfx_read_mouse().kind, mouse_release);
+    gfx_fill_rect(0, 0, 20, 20);
+    gfx_pace_frame(0);
+    EXPECT_EQ(shown_when_observed, (std::vector<std::int64_t>{shown_before + 100, shown_before + 500}));
+
+    asked = 0;
+    kit_hooks.await_input = [] {
+        if (++asked == 3) kit_test::press_key('k');
+    };
+    EXPECT_EQ(gfx_read_key(), 'k');
+    EXPECT_EQ(asked, 3);
+    asked = 0;
+    kit_hooks.await_input = [] {
+        if (++asked == 2) kit_test::move_mouse(7, 8);
+    };
+    EXPECT_EQ(gfx_read_mouse().kind, mouse_move);
+    EXPECT_EQ(asked, 2);
+    kit_test::press_key('n');
+    EXPECT_EQ(gfx_read_key(), 'n');
+    EXPECT_EQ(asked, 2) << "a read with input queued does not wait";
 }
 
 using KitDeathTest = KitTest;
@@ -568,17 +593,6 @@ TEST(KitNoDisplayDeathTest, WithoutADisplayTheGameStopsInsteadOfRunningUnseen) {
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(1), "no display to open the window on");
-}
-
-TEST_F(KitDeathTest, ReadingWithNothingScriptedAbortsUnderTheVirtualClock) {
-    EXPECT_DEATH(gfx_read_key(), "input script ran dry");
-    EXPECT_DEATH(gfx_read_mouse(), "input script ran dry");
-    EXPECT_DEATH(
-        {
-            kit_test::set_idle_limit(50);
-            wait_input();
-        },
-        "input script ran dry");
 }
 
 // ----------------------------------------------------------------- pacing

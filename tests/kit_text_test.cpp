@@ -7,7 +7,7 @@
 
 #include "support.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/main_menu.h"
-#include "platform/media.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/media.h"
+#include "platform/testing/media_test.h"
 #include "audio/sound.h"
 #include "support.h"
 

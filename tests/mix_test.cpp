@@ -27,7 +27,7 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/name_code.h"
@@ -11,7 +10,8 @@
 #include "support.h"
 #include "ui/draw.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 
@@ -37,13 +37,21 @@ protected:
     TempDir dir;
 };
 
-TEST(NameCodes, AreTheSeventeenBuiltInNamesInOrder) {
-    const std::vector<std::string> expected = {
+// Each of the seventeen names, typed in a game, switches the mode on with its
+// last character, and not before.
+TEST_F(NameCode, EachOfTheSeventeenNamesSwitchesTheModeOn) {
+    const std::string names[] = {
         "kolmerand",   "tesvorin",    "pilodaruve", "fomap",      "rudekast",   "sibelvor",
         "tormelikasp", "fendalupori", "lobeskaro",  "meristokal", "verdanipol", "kapilorbeth",
         "tirm5748",    "hobu",        "pelo",       "mintek",     "kalo58"};
-    ASSERT_EQ(name_codes.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(name_codes[i], expected[i]) << i;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        reset_globals();
+        feed_text(name.substr(0, name.size() - 1));
+        EXPECT_FALSE(board.hidden_mode);
+        feed(static_cast<unsigned char>(name.back()));
+        EXPECT_TRUE(board.hidden_mode);
+    }
 }
 
 struct CodeCase {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "records/ui_text.h"
 #include "settings/options_screen.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 
@@ -110,6 +110,24 @@ TEST(OptionsScreenValues, ShownValuePerRow) {
     settings.speed = 11;
     const int want[] = {0, 4, 550, 300, 7, 3, 11, 0};
     for (int row = 0; row <= 7; ++row) EXPECT_EQ(shown_setting(row), want[row]) << row;
+}
+
+// A hand-edited glomix.ini can hold any volume a double reads; the screen shows
+// it before any clamp runs. Tenths beyond an int are shown at the int's ends.
+TEST(OptionsScreenValues, ShownVolumesBeyondAnIntSaturate) {
+    reset_globals();
+    const struct {
+        double volume;
+        int shown;
+    } cases[] = {{2147483647.0, INT_MAX}, {1e300, INT_MAX},  {-1e300, INT_MIN},
+                 {-214748364.8, INT_MIN}, {214748364.0, 2147483640}, {-0.05, 0}};
+    for (const auto& c : cases) {
+        settings = Settings{};
+        settings.music_volume = c.volume;
+        settings.sound_volume = c.volume;
+        EXPECT_EQ(shown_setting(4), c.shown) << c.volume;
+        EXPECT_EQ(shown_setting(5), c.shown) << c.volume;
+    }
 }
 
 struct KeyCase {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "game/board.h"
 #include "game/play_screen.h"
 #include "settings/pause_screen.h"
@@ -14,7 +13,8 @@
 #include "settings_fields.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "game/board.h"
 #include "game/name_code.h"
 #include "game/play_screen.h"
@@ -17,7 +16,8 @@
 #include "support.h"
 #include "ui/draw.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/settle_merge.h"
 #include "game_fixture.h"
 #include "settings/settings.h"
 #include "support.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
 #include "game/board.h"
 #include "game/settle_merge.h"
 #include "game_fixture.h"
 #include "settings/settings.h"
 #include "support.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 

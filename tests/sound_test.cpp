@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media.h"
+#include "platform/testing/media_test.h"
 #include "audio/sound.h"
 #include "settings/settings.h"
 #include "support.h"

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "app/start_up.h"
+#include "platform/kit.h"
+#include "platform/media.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 
@@ -63,6 +66,34 @@ TEST_F(StartUp, StoredSizeOpensTheWindowAndBuildsTheStripOrIsBroughtIntoBounds) 
         EXPECT_EQ(gfx_image_height(ball_strip), c.height / 10);
         EXPECT_EQ(settings.merge_count, 7) << "other stored values stay as read";
         EXPECT_EQ(settings.speed, 0);
+    }
+}
+
+// A normal exit releases what start-up and the screens acquired: afterwards no
+// window, drawing surface, font, image or voice is left, and the game starts
+// again from nothing. (The sanitizer pass sees any handle used after its release.)
+TEST_F(StartUp, ShutDownReleasesEverythingAndTheGameStartsAgain) {
+    dir.seed_data();
+    media_test::record(false);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        start_up();
+        draw_text("Glomix", 0.5, 0.5, 0x54FC54);
+        EXPECT_TRUE(box_shows(0.3, 0.4, 0.7, 0.6, 0x54FC54)) << "text is drawn";
+        EXPECT_GT(gfx_image_width(menu_image), 1) << "the pictures are loaded";
+        media_send("open sound\\down.mp3 alias probe");
+        media_send("play probe repeat");
+        EXPECT_EQ(media_test::voice_state("probe"), media_test::VoiceState::playing);
+
+        shut_down();
+        EXPECT_FALSE(kit_test::window_shown());
+        EXPECT_EQ(kit_test::window_width(), 0) << "no window";
+        EXPECT_EQ(kit_test::surface_width(), 0) << "no drawing surface";
+        EXPECT_EQ(kit_test::font_file(), "");
+        EXPECT_EQ(kit_test::font_height(), 0);
+        EXPECT_EQ(menu_image.get(), nullptr);
+        EXPECT_EQ(ball_strip.get(), nullptr);
+        EXPECT_EQ(media_test::voice_state("probe"), media_test::VoiceState::closed);
     }
 }
 

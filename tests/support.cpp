@@ -17,7 +17,6 @@
 #include <sstream>
 
 #include "app/start_up.h"
-#include "platform/media.h"
 #include "audio/sound.h"
 #include "game/board.h"
 #include "game/name_code.h"
@@ -27,7 +26,8 @@
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
-#include "platform/kit_test.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 extern char** environ;
 

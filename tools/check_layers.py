@@ -11,6 +11,9 @@ their volumes from the settings).
     ui        drawing and input layer
     platform  the kit, media commands and files on SDL2 and the OS
 
+The test seams in src/platform/testing are linked into the tests and the
+benchmarks only: no other source file may include them.
+
 Usage: tools/check_layers.py [repo_root]; prints every include that goes up
 and exits 1 when there is one.
 """
@@ -20,6 +23,8 @@ import sys
 
 LAYERS = {"platform": 0, "ui": 1, "settings": 2, "records": 2, "audio": 2, "game": 3, "app": 4}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z_]+)/[^"]+"')
+SEAMS = re.compile(r'^\s*#\s*include\s*"platform/testing/')
+SEAMS_FOLDER = os.path.join("platform", "testing")
 
 
 def upward_includes(src):
@@ -32,6 +37,10 @@ def upward_includes(src):
                 path = os.path.join(root, name)
                 with open(path, encoding="utf-8") as f:
                     for number, line in enumerate(f, 1):
+                        if SEAMS.match(line) and not os.path.relpath(root, src).startswith(SEAMS_FOLDER):
+                            yield (f"{os.path.relpath(path, os.path.dirname(src))}:{number}: "
+                                   "includes the test seams, which the game does not link")
+                            continue
                         m = INCLUDE.match(line)
                         if not m:
                             continue

@@ -8,7 +8,10 @@ run_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-m
 # Building the Debian package: dpkg-shlibdeps and dpkg-buildflags, and file,
 # with which CPack finds the programs to strip and to look up.
 package_pkgs=(dpkg-dev file)
-test_pkgs=(googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev imagemagick
+# The fuzz targets: clang, its sanitizer and libFuzzer runtimes, and the
+# symbolizer that puts names and lines into their reports.
+fuzz_pkgs=(clang libclang-rt-14-dev llvm-14)
+test_pkgs=("${fuzz_pkgs[@]}" googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev imagemagick
            sox libsox-fmt-mp3 lame desktop-file-utils appstream lintian man-db groff-base
            "${package_pkgs[@]}")
 pkgs=("${run_pkgs[@]}")

@@ -41,3 +41,8 @@ void start_up() {
     load_high_scores();
     open_game_window();
 }
+
+void shut_down() {
+    release_images();
+    gfx_shut_down();
+}

@@ -39,7 +39,7 @@ __attribute__((format(printf, 1, 2))) void send(const char* format, ...) {
 
 }  // namespace
 
-void play_sound(std::string file, std::string options) {
+void play_sound(const std::string& file, const std::string& options) {
     int n = ++effect_counter;
     if (n > open_effect_channels) send("close snd%i", n - open_effect_channels);
     send("open %s alias snd%i", file.c_str(), n);
@@ -47,7 +47,7 @@ void play_sound(std::string file, std::string options) {
     send("setaudio snd%i volume to %i", n, volume_value(settings.sound_volume));
 }
 
-void play_music(std::string file, std::string options) {
+void play_music(const std::string& file, const std::string& options) {
     if (file == current_music) return;
     current_music = file;
     send("close bg");

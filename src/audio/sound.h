@@ -8,5 +8,5 @@ extern char media_command[256];  // every media command is formatted here, then 
 extern int effect_counter;        // effects started since program start
 extern std::string current_music; // file of the last play_music that changed the music
 
-void play_sound(std::string file, std::string options);
-void play_music(std::string file, std::string options);
+void play_sound(const std::string& file, const std::string& options);
+void play_music(const std::string& file, const std::string& options);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // One mouse event as the kit delivers it.
@@ -52,6 +53,12 @@ struct KitImage;
 // resize it, clear it to the background colour, drop queued input, show it.
 void gfx_open_window(int w, int h);
 void gfx_hide_window();
+// Releases everything the kit and the media commands hold: voices, decoded
+// sounds and the audio device, fonts and cached texts, the drawing surface, the
+// window, and the libraries under them. For a normal exit, after the last
+// image is deleted; a later gfx_open_window starts afresh. (The close box ends
+// the process at once, without it.)
+void gfx_shut_down();
 void gfx_set_caption(const std::string& text);
 void gfx_set_color(int colour);
 void gfx_set_fill_color(int colour);
@@ -76,6 +83,24 @@ void gfx_set_font(int height, int width, const std::string& face);
 KitImage* gfx_new_image();
 KitImage* gfx_new_image(int w, int h);
 void gfx_delete_image(KitImage* image);
+
+// Owns one image: it is deleted with the handle, or when the handle takes
+// another. Reads as the image itself wherever a KitImage* is wanted.
+class OwnedImage {
+public:
+    OwnedImage() = default;
+    explicit OwnedImage(KitImage* image) : image_(image) {}
+    operator KitImage*() const { return image_.get(); }
+    KitImage* get() const { return image_.get(); }
+    void reset(KitImage* image = nullptr) { image_.reset(image); }
+
+private:
+    struct Delete {
+        void operator()(KitImage* image) const { gfx_delete_image(image); }
+    };
+    std::unique_ptr<KitImage, Delete> image_;
+};
+
 // Loads a BMP or PNG (design path, backslashes allowed) and resizes the image
 // to it; zero-alpha PNG pixels become 0. A failed load leaves the image as it was.
 void gfx_load_image(KitImage* image, const std::string& path);

@@ -100,13 +100,13 @@ bool bmp_size_acceptable(const std::string& bytes, int max_width, int max_height
     return w > 0 && h > 0 && w <= max_width && h <= max_height;
 }
 
-SDL_Surface* surface_from_png(const std::string& bytes, int max_width, int max_height) {
+SurfacePtr surface_from_png(const std::string& bytes, int max_width, int max_height) {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
     if (!decode_png(bytes, w, h, rgba, max_width, max_height)) return nullptr;
-    SDL_Surface* s = new_surface(w, h);
+    SurfacePtr s = new_surface(w, h);
     for (int y = 0; y < h; ++y) {
-        std::uint32_t* out = row(s, y);
+        std::uint32_t* out = row(s.get(), y);
         const std::uint8_t* in = rgba.data() + static_cast<std::size_t>(y) * w * 4;
         for (int x = 0; x < w; ++x, in += 4) {
             // A fully transparent pixel is 0, the key colour of sprites.
@@ -116,17 +116,16 @@ SDL_Surface* surface_from_png(const std::string& bytes, int max_width, int max_h
     return s;
 }
 
-SDL_Surface* surface_from_bmp(const std::string& bytes, int max_width, int max_height) {
+SurfacePtr surface_from_bmp(const std::string& bytes, int max_width, int max_height) {
     if (!bmp_size_acceptable(bytes, max_width, max_height)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
-    SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);
+    const SurfacePtr loaded(SDL_LoadBMP_RW(rw, 1));
     if (!loaded) return nullptr;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
+    SurfacePtr s(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0));
     if (!s) return nullptr;
     for (int y = 0; y < s->h; ++y) {
-        std::uint32_t* p = row(s, y);
+        std::uint32_t* p = row(s.get(), y);
         for (int x = 0; x < s->w; ++x) p[x] &= 0xFFFFFF;
     }
     return s;
@@ -232,17 +231,12 @@ SDL_Rect stretch(SDL_Surface* dst, int dx, int dy, int dw, int dh, const SDL_Sur
 
 KitImage* gfx_new_image() { return gfx_new_image(1, 1); }
 
+// The image owns its surface; whoever holds the image owns it (see OwnedImage).
 KitImage* gfx_new_image(int w, int h) {
-    auto* image = new KitImage;
-    image->surface = kit::new_surface(std::clamp(w, 1, kit::max_image_side), std::clamp(h, 1, kit::max_image_side));
-    return image;
+    return new KitImage{kit::new_surface(std::clamp(w, 1, kit::max_image_side), std::clamp(h, 1, kit::max_image_side))};
 }
 
-void gfx_delete_image(KitImage* image) {
-    if (!image) return;
-    if (image->surface) SDL_FreeSurface(image->surface);
-    delete image;
-}
+void gfx_delete_image(KitImage* image) { delete image; }
 
 void gfx_load_image(KitImage* image, const std::string& path) {
     gfx_load_image(image, path, kit::max_image_side, kit::max_image_side);
@@ -258,15 +252,13 @@ void gfx_load_image(KitImage* image, const std::string& path, int max_width, int
                               (1u << 20);
     auto bytes = read_whole_file(path, limit + 1);
     if (!bytes || bytes->size() > limit) return;
-    SDL_Surface* loaded = nullptr;
+    kit::SurfacePtr loaded;
     if (kit::is_png(*bytes)) {
         loaded = kit::surface_from_png(*bytes, max_width, max_height);
     } else if (kit::is_bmp(*bytes)) {
         loaded = kit::surface_from_bmp(*bytes, max_width, max_height);
     }
-    if (!loaded) return;
-    if (image->surface) SDL_FreeSurface(image->surface);
-    image->surface = loaded;
+    if (loaded) image->surface = std::move(loaded);
 }
 
 int gfx_image_width(const KitImage* image) { return image && image->surface ? image->surface->w : 0; }
@@ -275,20 +267,20 @@ int gfx_image_height(const KitImage* image) { return image && image->surface ? i
 void gfx_stretch_image(KitImage* dst, int dx, int dy, int dw, int dh, const KitImage* src, int sx, int sy,
                        int sw, int sh) {
     if (!dst || !src) return;
-    stretch(dst->surface, dx, dy, dw, dh, src->surface, sx, sy, sw, sh);
+    stretch(dst->surface.get(), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh);
 }
 
 void gfx_stretch_to_window(int dx, int dy, int dw, int dh, const KitImage* src, int sx, int sy, int sw,
                            int sh) {
     if (!src) return;
-    SDL_Rect r = stretch(kit::state().surface, dx, dy, dw, dh, src->surface, sx, sy, sw, sh);
+    SDL_Rect r = stretch(kit::state().surface.get(), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh);
     kit::mark_dirty(r.x, r.y, r.x + r.w, r.y + r.h);
 }
 
 void gfx_blit_keyed(const KitImage* image, int dx, int dy, int key, int sx, int sy, int sw, int sh) {
-    SDL_Surface* dst = kit::state().surface;
+    SDL_Surface* dst = kit::state().surface.get();
     if (!image || !image->surface || !dst) return;
-    const SDL_Surface* src = image->surface;
+    const SDL_Surface* src = image->surface.get();
     long long x = dx, y = dy, from_x = sx, from_y = sy, w = sw, h = sh;
     // Clip the source rectangle to the image, moving the destination along.
     if (from_x < 0) { w += from_x; x -= from_x; from_x = 0; }

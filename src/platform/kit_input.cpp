@@ -1,25 +1,20 @@
-// Keyboard and mouse: SDL events translated into the game's key codes and mouse
-// messages, their queues, and the injected input of the test seams (pushed as
-// real SDL events so the same translation runs).
+// Keyboard, mouse and game controllers: SDL events translated into the game's
+// key codes and mouse messages, and their queues.
 #include <SDL.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "platform/kit_internal.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
 
 namespace kit {
 
 namespace {
 
 constexpr int vk_base = 256;  // navigation and function keys: 256 + virtual-key code
-
-struct KeyName {
-    SDL_Keycode sym;
-    int code;
-};
 
 // Keys that type nothing, with the code they deliver.
 constexpr KeyName key_codes[] = {
@@ -120,13 +115,7 @@ int modifier_bits(Uint16 mod) {
 }
 
 // Event time on the kit clock: how long ago SDL stamped it, taken from now.
-std::int64_t arrival_time(Uint32 timestamp) {
-    std::int64_t now = now_ns();
-    if (virtual_clock()) return now;
-    Uint32 ticks = SDL_GetTicks();
-    std::int64_t age_ms = ticks >= timestamp ? static_cast<std::int64_t>(ticks - timestamp) : 0;
-    return now - age_ms * 1'000'000;
-}
+std::int64_t arrival_time(Uint32 timestamp) { return now_ns() - kit_hooks.event_age_ns(timestamp); }
 
 void queue_key(int code, Uint32 timestamp) { state().keys.push_back({code, arrival_time(timestamp)}); }
 
@@ -148,6 +137,121 @@ int button_bit(Uint8 button) {
         case SDL_BUTTON_MIDDLE: return button_middle;
         default: return 0;
     }
+}
+
+// ---- game controllers
+//
+// A controller plays as the keys the screens already know: the d-pad and the
+// left stick are the arrow keys, A is Enter, B and Start are Escape, X is Tab.
+// Its presses join the keyboard's queue with their arrival time. A held button
+// or stick gives one key and no repeat: every press is one visible step on every
+// screen (the widest setting takes 21 of them), and a repeat would re-create the
+// window at each width step and drop pair after pair from a held Down.
+
+struct ControllerCloser {
+    void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+};
+
+struct Gamepad {
+    std::unique_ptr<SDL_GameController, ControllerCloser> controller;
+    SDL_JoystickID id = -1;
+    int stick_x = 0, stick_y = 0;  // the left stick, -32768..32767, y down
+    bool stick_pushed = false;     // gave its key; gives none until back in the centre
+};
+
+struct Gamepads {
+    bool asked = false;    // the controller subsystem was asked to start (once per SDL run)
+    bool running = false;  // and it started
+    std::vector<Gamepad> open;
+};
+
+Gamepads& gamepads() {
+    static Gamepads g;
+    return g;
+}
+
+// Within this distance of the centre on both axes the stick is at rest: worn
+// sticks rest a few thousand off centre. Pushed means half way out on either
+// axis; between the two a stick neither pushes nor counts as back.
+constexpr int stick_dead_zone = 8000;
+constexpr int stick_push = 16384;
+
+constexpr struct {
+    SDL_GameControllerButton button;
+    int code;
+} button_codes[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, key_left},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, key_up},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, key_right},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, key_down},
+    {SDL_CONTROLLER_BUTTON_A, key_enter},
+    {SDL_CONTROLLER_BUTTON_B, key_escape},
+    {SDL_CONTROLLER_BUTTON_X, key_tab},
+    {SDL_CONTROLLER_BUTTON_START, key_escape},
+};
+
+int code_of_button(Uint8 button) {
+    for (const auto& b : button_codes) {
+        if (b.button == button) return b.code;
+    }
+    return 0;  // every other button gives nothing
+}
+
+Gamepad* gamepad_of(SDL_JoystickID id) {
+    for (Gamepad& pad : gamepads().open) {
+        if (pad.id == id) return &pad;
+    }
+    return nullptr;
+}
+
+bool stick_at_rest(const Gamepad& pad) {
+    return std::abs(pad.stick_x) < stick_dead_zone && std::abs(pad.stick_y) < stick_dead_zone;
+}
+
+// Reads where the left stick is now. A stick already out of the centre (held,
+// or drifting) gives nothing until it has come back.
+void take_stick_as_it_is(Gamepad& pad) {
+    SDL_GameController* c = pad.controller.get();
+    pad.stick_x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+    pad.stick_y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+    pad.stick_pushed = !stick_at_rest(pad);
+}
+
+void open_gamepad(int device_index) {
+    if (!SDL_IsGameController(device_index)) return;
+    if (gamepad_of(SDL_JoystickGetDeviceInstanceID(device_index))) return;  // already open
+    Gamepad pad;
+    pad.controller.reset(SDL_GameControllerOpen(device_index));
+    if (!pad.controller) return;
+    pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.controller.get()));
+    take_stick_as_it_is(pad);
+    gamepads().open.push_back(std::move(pad));
+}
+
+void close_gamepad(SDL_JoystickID id) {
+    std::erase_if(gamepads().open, [id](const Gamepad& pad) { return pad.id == id; });
+}
+
+// One key per push: when the stick leaves the centre past the push line, the
+// arrow of the axis it went further along; nothing more until it is at rest.
+void move_stick(Gamepad& pad, Uint8 axis, int value, Uint32 timestamp) {
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        pad.stick_x = value;
+    } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        pad.stick_y = value;
+    } else {
+        return;  // the right stick and the triggers give nothing
+    }
+    if (pad.stick_pushed) {
+        pad.stick_pushed = !stick_at_rest(pad);
+        return;
+    }
+    const int ax = std::abs(pad.stick_x), ay = std::abs(pad.stick_y);
+    if (std::max(ax, ay) < stick_push) return;
+    pad.stick_pushed = true;
+    const int code = ax >= ay ? (pad.stick_x < 0 ? key_left : key_right)
+                              : (pad.stick_y < 0 ? key_up : key_down);
+    queue_key(code, timestamp);
 }
 
 void translate_window_event(const SDL_WindowEvent& w) {
@@ -187,26 +291,34 @@ bool reports_resting_pointer(const SDL_MouseMotionEvent& m) {
     s.appearance.watching = false;
     if (!a.watching || !a.entered || m.xrel != 0 || m.yrel != 0) return false;
     int wx = 0, wy = 0;
-    SDL_GetWindowPosition(s.window, &wx, &wy);
+    SDL_GetWindowPosition(s.window.get(), &wx, &wy);
     return wx + m.x == a.x && wy + m.y == a.y;
 }
 
 }  // namespace
+
+const std::span<const KeyName> keys_without_text{key_codes};
+
+std::int64_t sdl_event_age_ns(std::uint32_t timestamp) {
+    const Uint32 ticks = SDL_GetTicks();
+    const std::int64_t age_ms = ticks >= timestamp ? static_cast<std::int64_t>(ticks - timestamp) : 0;
+    return age_ms * 1'000'000;
+}
+
+void wait_for_window_system() {
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, 10)) translate_event(ev);
+}
 
 void note_window_appeared() {
     State& s = state();
     s.appearance = {};
     if (!s.window) return;
     int wx = 0, wy = 0, ww = 0, wh = 0;
-    SDL_GetWindowPosition(s.window, &wx, &wy);
-    SDL_GetWindowSize(s.window, &ww, &wh);
+    SDL_GetWindowPosition(s.window.get(), &wx, &wy);
+    SDL_GetWindowSize(s.window.get(), &ww, &wh);
     int x = 0, y = 0;
-    if (s.pointer_set_by_test) {
-        x = wx + s.test_pointer_x;
-        y = wy + s.test_pointer_y;
-    } else if (!pointer_on_screen(x, y)) {
-        return;
-    }
+    if (!kit_hooks.pointer_on_screen(x, y)) return;
     s.appearance.watching = x >= wx && x < wx + ww && y >= wy && y < wy + wh;
     s.appearance.x = x;
     s.appearance.y = y;
@@ -249,6 +361,18 @@ void translate_event(const SDL_Event& ev) {
             queue_mouse(kind, bit, 0);
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED: open_gamepad(ev.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: close_gamepad(ev.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN: {
+            const int code = code_of_button(ev.cbutton.button);
+            if (code != 0 && gamepad_of(ev.cbutton.which)) queue_key(code, ev.cbutton.timestamp);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (Gamepad* pad = gamepad_of(ev.caxis.which)) {
+                move_stick(*pad, ev.caxis.axis, ev.caxis.value, ev.caxis.timestamp);
+            }
+            break;
         case SDL_MOUSEWHEEL: {
             s.appearance.watching = false;
             s.pointer_x = ev.wheel.mouseX;
@@ -286,11 +410,32 @@ void drop_queued_input() {
         // The close box still counts: look for it before throwing input away.
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) std::_Exit(0);
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        // Controller presses too, but not their comings and goings; a stick
+        // held meanwhile gives nothing until it is back in the centre.
+        SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
+        for (Gamepad& pad : gamepads().open) take_stick_as_it_is(pad);
     }
     s.keys.clear();
     s.key_promised = false;
     s.mice.clear();
     s.events_fresh = false;
+}
+
+void start_gamepads() {
+    Gamepads& g = gamepads();
+    if (g.asked || !state().window) return;
+    g.asked = true;
+    // Controllers present now are announced as added, like any plugged in later.
+    // Without the subsystem (no device access) the game plays on keys and mouse.
+    g.running = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    state().events_fresh = false;  // the next look for input opens them
+}
+
+void close_gamepads() {
+    Gamepads& g = gamepads();
+    g.open.clear();
+    if (g.running) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    g.asked = g.running = false;
 }
 
 }  // namespace kit
@@ -315,13 +460,8 @@ void wait_for(Queue& queue) {
     kit::pump_events();
     while (queue.empty()) {
         kit::show_changes();
-        if (kit::virtual_clock()) {
-            if (!kit::run_next_script()) kit::input_script_ran_dry();
-            kit::pump_events();
-            continue;
-        }
-        SDL_Event ev;
-        if (SDL_WaitEventTimeout(&ev, 10)) kit::translate_event(ev);
+        kit::start_gamepads();
+        kit_hooks.await_input();
         kit::pump_events();
     }
 }
@@ -353,7 +493,7 @@ int gfx_read_key() {
     int code = s.keys.front().code;
     s.keys.pop_front();
     s.events_fresh = false;
-    kit::note_input_read();
+    ++s.inputs_read;
     return code;
 }
 
@@ -363,215 +503,6 @@ MouseMessage gfx_read_mouse() {
     MouseMessage m = s.mice.front();
     s.mice.pop_front();
     s.events_fresh = false;
-    kit::note_input_read();
+    ++s.inputs_read;
     return m;
 }
-
-namespace kit_test {
-
-namespace {
-
-void push(SDL_Event ev) {
-    kit::ensure_video();
-    ev.common.timestamp = SDL_GetTicks();
-    SDL_PushEvent(&ev);
-    kit::state().events_fresh = false;  // the next look for input takes it in
-}
-
-SDL_Window* window_id_source() { return state().window; }
-
-Uint32 window_id() { return window_id_source() ? SDL_GetWindowID(window_id_source()) : 0; }
-
-Uint16 held_mod() {
-    Uint16 mod = KMOD_NUM;
-    if (state().held_modifiers & mod_shift) mod |= KMOD_LSHIFT;
-    if (state().held_modifiers & mod_control) mod |= KMOD_LCTRL;
-    return mod;
-}
-
-void push_key(SDL_Keycode sym, bool down, Uint16 mod, bool repeat = false) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.windowID = window_id();
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.repeat = repeat ? 1 : 0;
-    ev.key.keysym.sym = sym;
-    ev.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-    ev.key.keysym.mod = mod;
-    push(ev);
-}
-
-void push_text(char c) {
-    SDL_Event ev{};
-    ev.type = SDL_TEXTINPUT;
-    ev.text.windowID = window_id();
-    ev.text.text[0] = c;
-    push(ev);
-}
-
-// Injected events are taken in at once, so keys carry the time they were pressed.
-void take_in() { kit::pump_events(); }
-
-SDL_Keycode sym_of_code(int code) {
-    for (const kit::KeyName& k : kit::key_codes) {
-        if (k.code == code) return k.sym;
-    }
-    return SDLK_UNKNOWN;
-}
-
-SDL_Keycode sym_for_press(int code) {
-    if (code >= 32 && code <= 126) return (code >= 'A' && code <= 'Z') ? code - 'A' + 'a' : code;
-    SDL_Keycode sym = sym_of_code(code);
-    if (sym == SDLK_UNKNOWN) {
-        std::fprintf(stderr, "press_key: no key gives code %d\n", code);
-        std::abort();
-    }
-    return sym;
-}
-
-}  // namespace
-
-// Like a keyboard: a key that types a character also makes a text event.
-void hold_key(int code, int repeats) {
-    const SDL_Keycode sym = sym_for_press(code);
-    const bool types = code >= 32 && code <= 126;
-    for (int i = 0; i <= repeats; ++i) {
-        push_key(sym, true, held_mod(), i > 0);
-        if (types) push_text(static_cast<char>(code));
-    }
-    push_key(sym, false, held_mod());
-    take_in();
-}
-
-void press_key(int code) { hold_key(code, 0); }
-
-void press_shift() {
-    push_key(SDLK_LSHIFT, true, held_mod() | KMOD_LSHIFT);
-    push_key(SDLK_LSHIFT, false, held_mod());
-    take_in();
-}
-
-void hold_modifiers(int bits) {
-    Uint16 mod = KMOD_NUM;
-    if (bits & mod_shift) mod |= KMOD_LSHIFT;
-    if (bits & mod_control) mod |= KMOD_LCTRL;
-    if (bits & mod_shift) push_key(SDLK_LSHIFT, true, mod);
-    if (bits & mod_control) push_key(SDLK_LCTRL, true, mod);
-    if (!(bits & mod_shift) && (state().held_modifiers & mod_shift)) push_key(SDLK_LSHIFT, false, mod);
-    if (!(bits & mod_control) && (state().held_modifiers & mod_control)) push_key(SDLK_LCTRL, false, mod);
-    take_in();
-}
-
-void type_text(const std::string& ascii) {
-    for (char c : ascii) press_key(static_cast<unsigned char>(c));
-}
-
-void press_key_named(const std::string& name, bool num_lock) {
-    const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
-    if (sym == SDLK_UNKNOWN) {
-        std::fprintf(stderr, "press_key_named: SDL knows no key \"%s\"\n", name.c_str());
-        std::abort();
-    }
-    const Uint16 mod = static_cast<Uint16>((held_mod() & ~KMOD_NUM) | (num_lock ? KMOD_NUM : 0));
-    push_key(sym, true, mod);
-    push_key(sym, false, mod);
-    take_in();
-}
-
-void press_every_key_without_text(bool num_lock) {
-    for (int code = 0; code < SDL_NUM_SCANCODES; ++code) {
-        const SDL_Keycode sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code));
-        if (sym == SDLK_UNKNOWN) continue;
-        const Uint16 mod = num_lock ? KMOD_NUM : KMOD_NONE;
-        push_key(sym, true, mod);
-        push_key(sym, false, mod);
-        take_in();
-    }
-}
-
-// Like SDL, a motion carries the distance from the pointer's last place.
-void move_mouse(int x, int y) {
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEMOTION;
-    ev.motion.windowID = window_id();
-    ev.motion.x = x;
-    ev.motion.y = y;
-    ev.motion.xrel = x - state().pointer_x;
-    ev.motion.yrel = y - state().pointer_y;
-    push(ev);
-    take_in();
-}
-
-void rest_pointer(int x, int y) {
-    kit::State& s = state();
-    s.pointer_set_by_test = true;
-    s.test_pointer_x = x;
-    s.test_pointer_y = y;
-}
-
-// What SDL reports when the pointer comes into the window: an enter, then a
-// motion to its place with no distance moved.
-void pointer_enters(int x, int y) {
-    SDL_Event enter{};
-    enter.type = SDL_WINDOWEVENT;
-    enter.window.windowID = window_id();
-    enter.window.event = SDL_WINDOWEVENT_ENTER;
-    push(enter);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window_id();
-    motion.motion.x = x;
-    motion.motion.y = y;
-    push(motion);
-    take_in();
-}
-
-void desktop_shows_window() {
-    kit::ensure_video();
-    SDL_HideWindow(state().window);
-    SDL_ShowWindow(state().window);
-    state().events_fresh = false;
-    take_in();
-}
-
-void mouse_button(int x, int y, int button, bool down) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    ev.button.windowID = window_id();
-    ev.button.button = button == button_right ? SDL_BUTTON_RIGHT
-                       : button == button_middle ? SDL_BUTTON_MIDDLE
-                                                 : SDL_BUTTON_LEFT;
-    ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.button.clicks = 1;
-    ev.button.x = x;
-    ev.button.y = y;
-    push(ev);
-    take_in();
-}
-
-void click(int x, int y, int button) {
-    mouse_button(x, y, button, true);
-    mouse_button(x, y, button, false);
-}
-
-void wheel(int x, int y, int notches) {
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEWHEEL;
-    ev.wheel.windowID = window_id();
-    ev.wheel.y = notches;
-    ev.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    ev.wheel.mouseX = x;
-    ev.wheel.mouseY = y;
-    push(ev);
-    take_in();
-}
-
-void close_window() {
-    SDL_Event ev{};
-    ev.type = SDL_WINDOWEVENT;
-    ev.window.windowID = window_id();
-    ev.window.event = SDL_WINDOWEVENT_CLOSE;
-    push(ev);
-}
-
-}  // namespace kit_test

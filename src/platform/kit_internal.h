@@ -1,19 +1,40 @@
-// Private to the SDL2 kit: the one state record shared by its source files and
-// the helpers they call on each other. Nothing outside src/platform includes it.
+// Private to the SDL2 kit: the state records shared by its source files, the
+// owning handles of what it allocates, and the helpers its files call on each
+// other. Nothing outside src/platform includes it (the test seams in
+// src/platform/testing are platform code too).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/kit_hooks.h"
+
+namespace kit {
+
+// Owning handles: what they hold is released with them.
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+
+}  // namespace kit
 
 // An off-screen image: one 32-bit surface whose pixels hold 0xRRGGBB (top byte 0).
 struct KitImage {
-    SDL_Surface* surface = nullptr;
+    kit::SurfacePtr surface;
 };
 
 namespace kit {
@@ -24,9 +45,9 @@ struct QueuedKey {
 };
 
 struct State {
-    SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;  // the drawing surface, RGB888
-    std::string caption;             // as the game passed it (8-bit GBK)
+    WindowPtr window;
+    SurfacePtr surface;      // the drawing surface, RGB888
+    std::string caption;     // as the game passed it (8-bit GBK)
     bool shown = false;
 
     int colour = 0xFFFFFF;
@@ -44,6 +65,7 @@ struct State {
     std::deque<QueuedKey> keys;
     bool key_promised = false;  // gfx_key_pending reported the front key; the read returns it
     std::deque<MouseMessage> mice;
+    std::int64_t inputs_read = 0;  // keys and mouse messages read so far
     int pointer_x = 0;
     int pointer_y = 0;
     int held_modifiers = 0;     // mod_shift | mod_control, tracked from key events
@@ -59,15 +81,33 @@ struct State {
     } appearance;
     int own_shows = 0;  // shows the kit made whose SHOWN event is not yet translated
 
-    // Test seam: where the pointer rests, relative to the window, when the kit asks.
-    bool pointer_set_by_test = false;
-    int test_pointer_x = 0, test_pointer_y = 0;
+    std::string font_file;  // file of the face gfx_set_font chose; empty without one
 };
 
 State& state();
 
+// The frame schedule and the measured frame rate.
+struct Pacing {
+    bool scheduled = false;
+    double last_slot = 0;  // ns on the kit clock; fractional periods stay exact enough
+
+    bool span_started = false;
+    std::int64_t span_start = 0;
+    long span_frames = 0;
+    double rate = 0;
+};
+
+Pacing& pacing();
+
+struct Random {
+    std::mt19937 generator;
+    unsigned seedings = 0;
+};
+
+Random& random_state();
+
 // Surfaces of the kit's one pixel format.
-SDL_Surface* new_surface(int w, int h);
+SurfacePtr new_surface(int w, int h);
 inline std::uint32_t* row(SDL_Surface* s, int y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) +
                                             static_cast<std::ptrdiff_t>(y) * s->pitch);
@@ -85,34 +125,51 @@ void mark_dirty(int x0, int y0, int x1, int y1);
 // Copies what changed since the last show (or everything when asked) to the window.
 void show_changes();
 
-// Window and event plumbing.
+// ---- window and events
+
 void ensure_video();
-void pump_events();              // translates every queued SDL event
+void pump_events();  // translates every queued SDL event
 void translate_event(const SDL_Event& ev);
 void drop_queued_input();
 // Notes where the pointer rests as the window appears (shown by the kit or by
 // the desktop), so the window system's report of it is not taken for a move.
 void note_window_appeared();
-// Where the pointer is on the screen now, asked of the window system; false
-// when it is on another screen.
-bool pointer_on_screen(int& x, int& y);
 
-// Clock: real monotonic time, or the virtual clock under tests.
-std::int64_t now_ns();
-bool virtual_clock();
-// With the virtual clock a blocking wait that can never end aborts the run.
-[[noreturn]] void input_script_ran_dry();
-void note_idle_frame();
-void note_input_read();
-// With the virtual clock: runs the next scripted action at once (a blocking
-// read would have waited for it); false when none is left.
-bool run_next_script();
+// Starts the game controllers once a window exists; later calls return at once.
+// Called after a frame is shown, so that the first picture never waits for the
+// device scan and opens (milliseconds even with no controller).
+void start_gamepads();
+// Closes every controller and their subsystem; start_gamepads starts afresh.
+void close_gamepads();
 
-// Text.
+// A key that types nothing, and the code it delivers.
+struct KeyName {
+    SDL_Keycode sym;
+    int code;
+};
+// Every such key apart from the keypad's second meanings (Num Lock off).
+extern const std::span<const KeyName> keys_without_text;
+
+// ---- the real behaviour behind the hooks
+
+std::int64_t clock_now_ns();
+void clock_sleep_until(std::int64_t when_ns);
+std::int64_t sdl_event_age_ns(std::uint32_t timestamp_ms);
+void wait_for_window_system();
+bool pointer_on_screen(int& x, int& y);  // asked of the X server itself where there is one
+
+// The kit's clock, through the hooks.
+inline std::int64_t now_ns() { return kit_hooks.now_ns(); }
+
+// ---- text
+
 std::string gbk_to_utf8(const std::string& text);
 void forget_text_cache();
+// Closes every font and the text converter; the next gfx_set_font starts afresh.
+void release_text();
 
-// Images.
+// ---- images
+
 // The largest picture side the kit decodes for a caller that names no bound.
 constexpr int max_image_side = 8192;
 

@@ -8,7 +8,7 @@
 namespace kit {
 
 bool pointer_on_screen(int& x, int& y) {
-    SDL_Window* window = state().window;
+    SDL_Window* window = state().window.get();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -13,7 +13,7 @@
 #include "platform/kit_internal.h"
 #include "platform/file_io.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
+#include "platform/media.h"
 
 namespace kit {
 
@@ -22,14 +22,14 @@ State& state() {
     return s;
 }
 
-SDL_Surface* new_surface(int w, int h) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGB888);
+SurfacePtr new_surface(int w, int h) {
+    SurfacePtr s(
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGB888));
     if (!s) {
         std::fprintf(stderr, "glomix: out of memory for a %d x %d surface\n", w, h);
         std::abort();
     }
-    SDL_FillRect(s, nullptr, 0);
+    SDL_FillRect(s.get(), nullptr, 0);
     return s;
 }
 
@@ -115,9 +115,8 @@ std::vector<SDL_Rect> merged(std::vector<SDL_Rect> rects) {
 
 void apply_window_size(int w, int h) {
     State& s = state();
-    if (s.surface) SDL_FreeSurface(s.surface);
     s.surface = new_surface(w, h);
-    SDL_FillRect(s.surface, nullptr, static_cast<Uint32>(s.background_colour & 0xFFFFFF));
+    SDL_FillRect(s.surface.get(), nullptr, static_cast<Uint32>(s.background_colour & 0xFFFFFF));
     s.dirty.clear();
     s.show_everything = true;
     ++s.draw_count;
@@ -133,17 +132,15 @@ void set_icon() {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
     if (!decode_png(*bytes, w, h, rgba, icon_max_side, icon_max_side)) return;
-    SDL_Surface* icon =
-        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!icon) return;
-    SDL_SetWindowIcon(state().window, icon);
-    SDL_FreeSurface(icon);
+    const SurfacePtr icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32));
+    if (icon) SDL_SetWindowIcon(state().window.get(), icon.get());
 }
 
 }  // namespace
 
 bool clip_to_surface(int& x0, int& y0, int& x1, int& y1) {
-    const SDL_Surface* surface = state().surface;
+    const SDL_Surface* surface = state().surface.get();
     if (!surface) return false;
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
@@ -192,16 +189,16 @@ void show_changes() {
     s.dirty.clear();
     s.show_everything = false;
     if (rects.empty()) return;
-    SDL_Surface* target = SDL_GetWindowSurface(s.window);
+    SDL_Surface* target = SDL_GetWindowSurface(s.window.get());
     if (!target) return;
-    if (!everything) drop_unchanged(rects, s.surface, target);
+    if (!everything) drop_unchanged(rects, s.surface.get(), target);
     if (rects.empty()) return;
     for (SDL_Rect r : rects) {
         SDL_Rect to = r;
-        SDL_BlitSurface(s.surface, &r, target, &to);
+        SDL_BlitSurface(s.surface.get(), &r, target, &to);
         s.shown_pixels += static_cast<std::int64_t>(r.w) * r.h;
     }
-    SDL_UpdateWindowSurfaceRects(s.window, rects.data(), static_cast<int>(rects.size()));
+    SDL_UpdateWindowSurfaceRects(s.window.get(), rects.data(), static_cast<int>(rects.size()));
     trace_first_frame();
 }
 
@@ -217,8 +214,8 @@ void gfx_open_window(int w, int h) {
     h = std::max(h, 1);
     if (!s.window) {
         kit::ensure_video();
-        s.window = SDL_CreateWindow(kit::gbk_to_utf8(s.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                    SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN);
+        s.window.reset(SDL_CreateWindow(kit::gbk_to_utf8(s.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
         if (!s.window) {
             std::fprintf(stderr, "glomix: cannot open the window: %s\n", SDL_GetError());
             std::exit(1);
@@ -226,12 +223,12 @@ void gfx_open_window(int w, int h) {
         kit::set_icon();
         SDL_StartTextInput();
     } else {
-        SDL_SetWindowSize(s.window, w, h);
+        SDL_SetWindowSize(s.window.get(), w, h);
     }
     kit::apply_window_size(w, h);
     kit::drop_queued_input();
-    const bool was_shown = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
-    SDL_ShowWindow(s.window);
+    const bool was_shown = (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_SHOWN) != 0;
+    SDL_ShowWindow(s.window.get());
     s.shown = true;
     if (!was_shown) {
         // Where the pointer rests is asked now, as the window appears, rather
@@ -244,7 +241,7 @@ void gfx_open_window(int w, int h) {
 void gfx_hide_window() {
     kit::State& s = state();
     if (!s.window) return;
-    SDL_HideWindow(s.window);
+    SDL_HideWindow(s.window.get());
     s.shown = false;
 }
 
@@ -252,7 +249,28 @@ void gfx_set_caption(const std::string& text) {
     kit::State& s = state();
     if (s.caption == text) return;
     s.caption = text;
-    if (s.window) SDL_SetWindowTitle(s.window, kit::gbk_to_utf8(text).c_str());
+    if (s.window) SDL_SetWindowTitle(s.window.get(), kit::gbk_to_utf8(text).c_str());
+}
+
+void gfx_shut_down() {
+    media_shut_down();
+    kit::release_text();
+    kit::State& s = state();
+    s.surface.reset();
+    s.window.reset();
+    s.shown = false;
+    s.dirty.clear();
+    s.show_everything = false;
+    s.keys.clear();
+    s.key_promised = false;
+    s.mice.clear();
+    s.events_fresh = false;
+    s.appearance = {};
+    s.own_shows = 0;
+    kit::pacing() = {};
+    kit::close_gamepads();
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();
 }
 
 void gfx_set_color(int colour) { state().colour = colour & 0xFFFFFF; }
@@ -264,7 +282,7 @@ void gfx_fill_rect(int left, int top, int right, int bottom) {
     kit::State& s = state();
     if (!kit::clip_to_surface(left, top, right, bottom)) return;
     SDL_Rect r{left, top, right - left, bottom - top};
-    SDL_FillRect(s.surface, &r, static_cast<Uint32>(s.fill_colour));
+    SDL_FillRect(s.surface.get(), &r, static_cast<Uint32>(s.fill_colour));
     kit::mark_dirty(left, top, right, bottom);
 }
 
@@ -287,7 +305,7 @@ void gfx_line(int x1, int y1, int x2, int y2) {
     int min_x = w, min_y = h, max_x = -1, max_y = -1;
     while (x != x2 || y != y2) {
         if (x >= 0 && x < w && y >= 0 && y < h) {
-            kit::row(s.surface, static_cast<int>(y))[x] = colour;
+            kit::row(s.surface.get(), static_cast<int>(y))[x] = colour;
             min_x = std::min(min_x, static_cast<int>(x));
             max_x = std::max(max_x, static_cast<int>(x));
             min_y = std::min(min_y, static_cast<int>(y));
@@ -305,43 +323,3 @@ void gfx_line(int x1, int y1, int x2, int y2) {
     }
     if (max_x >= 0) kit::mark_dirty(min_x, min_y, max_x + 1, max_y + 1);
 }
-
-namespace kit_test {
-
-int pixel(int x, int y) {
-    const kit::State& s = state();
-    if (!s.surface || x < 0 || y < 0 || x >= s.surface->w || y >= s.surface->h) return -1;
-    return static_cast<int>(kit::row(s.surface, y)[x] & 0xFFFFFF);
-}
-
-bool save_png(const std::string& path) {
-    const kit::State& s = state();
-    return s.surface && kit::encode_png(path, s.surface);
-}
-
-int surface_width() { return state().surface ? state().surface->w : 0; }
-int surface_height() { return state().surface ? state().surface->h : 0; }
-
-int window_width() {
-    int w = 0, h = 0;
-    if (state().window) SDL_GetWindowSize(state().window, &w, &h);
-    return w;
-}
-
-int window_height() {
-    int w = 0, h = 0;
-    if (state().window) SDL_GetWindowSize(state().window, &w, &h);
-    return h;
-}
-
-std::string caption() { return state().caption; }
-
-bool window_shown() {
-    const kit::State& s = state();
-    return s.window && s.shown && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_SHOWN) != 0;
-}
-
-std::int64_t shown_pixels() { return state().shown_pixels; }
-std::int64_t frames_shown() { return state().frames_shown; }
-
-}  // namespace kit_test

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 
 #include "platform/kit_internal.h"
 #include "platform/kit.h"
-#include "platform/kit_test.h"
 
 namespace kit {
 
@@ -23,6 +23,38 @@ namespace {
 
 constexpr std::size_t longest_face = 31;
 constexpr const char* fallback_family = "WenQuanYi Micro Hei";
+
+struct FontDeleter {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+
+// The GBK to UTF-8 converter, opened at its first use.
+class Converter {
+public:
+    Converter() = default;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    ~Converter() { close(); }
+    // The converter, or none when the C library cannot convert GBK.
+    iconv_t get() {
+        if (!tried_) {
+            tried_ = true;
+            handle_ = iconv_open("UTF-8", "GBK");
+        }
+        return handle_;
+    }
+    void close() {
+        if (handle_ != none) iconv_close(handle_);
+        handle_ = none;
+        tried_ = false;
+    }
+    static inline const iconv_t none = reinterpret_cast<iconv_t>(-1);
+
+private:
+    iconv_t handle_ = none;
+    bool tried_ = false;
+};
 
 struct FaceFile {
     std::string file;
@@ -34,18 +66,20 @@ struct Font {
     int ascent = 0;
 };
 
+// Fonts are opened once for each face and height and kept until the kit shuts
+// down; main and fallback point into them.
 struct TextState {
     Font main;
     Font fallback;
     int cell_height = 0;
-    std::string file;
     std::string chosen_face;  // the last gfx_set_font request, to make a repeat free
     int chosen_height = 0;
     std::map<std::string, std::optional<FaceFile>> faces;  // family -> file
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;  // (file, index, height)
+    std::map<std::tuple<std::string, int, int>, FontPtr> fonts;  // (file, index, height); null: none
     // Rendered runs in white, keyed by font and UTF-8 text; only the alpha is used.
-    std::map<std::pair<TTF_Font*, std::string>, SDL_Surface*> rendered;
+    std::map<std::pair<TTF_Font*, std::string>, SurfacePtr> rendered;
     std::map<std::pair<TTF_Font*, std::string>, int> widths;
+    Converter gbk;
 };
 
 TextState& text() {
@@ -86,7 +120,7 @@ std::optional<FaceFile> find_face(const std::string& family) {
 TTF_Font* open_at_height(const FaceFile& face, int height) {
     auto key = std::make_tuple(face.file, face.index, height);
     auto& fonts = text().fonts;
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
     constexpr int points = 8;
     TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), points, face.index);
     if (font) {
@@ -108,7 +142,7 @@ TTF_Font* open_at_height(const FaceFile& face, int height) {
         height_at(dpi);
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     }
-    fonts.emplace(key, font);
+    fonts.emplace(key, FontPtr(font));
     return font;
 }
 
@@ -164,13 +198,11 @@ int run_width(const Run& run) {
 SDL_Surface* rendered_run(const Run& run) {
     auto& cache = text().rendered;
     auto key = std::make_pair(run.font->font, run.utf8);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    SDL_Surface* made = TTF_RenderUTF8_Blended(run.font->font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255});
-    SDL_Surface* argb = made ? SDL_ConvertSurfaceFormat(made, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (made) SDL_FreeSurface(made);
+    if (auto it = cache.find(key); it != cache.end()) return it->second.get();
+    const SurfacePtr made(TTF_RenderUTF8_Blended(run.font->font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+    SurfacePtr argb(made ? SDL_ConvertSurfaceFormat(made.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
     if (cache.size() >= 128) forget_text_cache();
-    cache.emplace(key, argb);
-    return argb;
+    return cache.emplace(key, std::move(argb)).first->second.get();
 }
 
 // Blends the run's coverage in `colour` onto the drawing surface at (x, y).
@@ -203,8 +235,8 @@ void blend(SDL_Surface* dst, const SDL_Surface* glyphs, int x, int y, std::uint3
 
 std::string gbk_to_utf8(const std::string& gbk) {
     if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return gbk;
-    static iconv_t converter = iconv_open("UTF-8", "GBK");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    const iconv_t converter = text().gbk.get();
+    if (converter == Converter::none) {
         std::string ascii = gbk;
         for (char& c : ascii) if (static_cast<unsigned char>(c) >= 0x80) c = '?';
         return ascii;
@@ -232,11 +264,21 @@ std::string gbk_to_utf8(const std::string& gbk) {
     return out;
 }
 
-void forget_text_cache() {
-    for (auto& [key, surface] : text().rendered) {
-        if (surface) SDL_FreeSurface(surface);
-    }
-    text().rendered.clear();
+void forget_text_cache() { text().rendered.clear(); }
+
+void release_text() {
+    TextState& t = text();
+    t.rendered.clear();
+    t.widths.clear();
+    t.main = {};
+    t.fallback = {};
+    t.cell_height = 0;
+    t.chosen_face.clear();
+    t.chosen_height = 0;
+    t.fonts.clear();
+    t.faces.clear();
+    t.gbk.close();
+    state().font_file.clear();
 }
 
 }  // namespace kit
@@ -253,12 +295,12 @@ void gfx_set_font(int height, int, const std::string& face) {
     t.main = {};
     t.fallback = {};
     t.cell_height = 0;
-    t.file.clear();
+    kit::state().font_file.clear();
     std::optional<kit::FaceFile> found = kit::find_face(family);
     if (!found) return;
     t.main = kit::make_font(kit::open_at_height(*found, height));
     if (!t.main.font) return;
-    t.file = found->file;
+    kit::state().font_file = found->file;
     t.cell_height = TTF_FontHeight(t.main.font);
     if (std::optional<kit::FaceFile> cjk = kit::find_face(kit::fallback_family)) {
         if (cjk->file != found->file || cjk->index != found->index) {
@@ -293,16 +335,9 @@ void gfx_text_out(int x, int y, const std::string& text) {
     for (const kit::Run& run : runs) {
         // Runs of the two faces share one baseline: the main face's.
         if (SDL_Surface* glyphs = kit::rendered_run(run)) {
-            kit::blend(s.surface, glyphs, cursor, y + t.main.ascent - run.font->ascent,
+            kit::blend(s.surface.get(), glyphs, cursor, y + t.main.ascent - run.font->ascent,
                        static_cast<std::uint32_t>(s.colour));
         }
         cursor += kit::run_width(run);
     }
 }
-
-namespace kit_test {
-
-std::string font_file() { return kit::text().file; }
-int font_height() { return kit::text().cell_height; }
-
-}  // namespace kit_test

@@ -6,18 +6,8 @@
 // a missing or broken file or no audio device is silent and never stalls.
 #pragma once
 
-#include <string>
-#include <vector>
-
 void media_send(const char* command);
 
-namespace media_test {
-// While recording, commands are kept in order and not carried out.
-void record(bool on);
-std::vector<std::string> take_recorded();
-// What the mixer is doing with an alias: not open, open but silent, or sounding.
-enum class VoiceState { closed, stopped, playing };
-VoiceState voice_state(const std::string& alias);
-// Effect files decoded so far; an effect opened again comes from the cache.
-int decode_count();
-}  // namespace media_test
+// Stops every voice, frees the decoded sounds and closes the audio device; the
+// next command opens it again. Part of gfx_shut_down at a normal exit.
+void media_shut_down();

@@ -32,17 +32,18 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/file_io.h"
+#include "platform/kit_hooks.h"
+#include "platform/media_internal.h"
+
+namespace media {
 
 namespace {
-
-// ---- recording seam ---------------------------------------------------------
-
-bool recording = false;
-std::vector<std::string> recorded;
 
 // ---- parsing ------------------------------------------------------------------
 
@@ -51,8 +52,6 @@ std::vector<std::string> recorded;
 constexpr std::size_t max_command_length = 1024;
 // At most this many aliases are open at once; further opens fail silently.
 constexpr std::size_t max_voices = 1024;
-// The volume scale of the commands.
-constexpr int full_volume = 1000;
 
 std::vector<std::string_view> split_words(std::string_view text) {
     std::vector<std::string_view> words;
@@ -72,13 +71,6 @@ bool same_word(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-// Aliases, like the keywords, do not depend on letter case.
-std::string alias_key(std::string_view alias) {
-    std::string key(alias);
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return key;
 }
 
 // "N" of a volume command as 0..1000; a number out of range is clamped, text
@@ -223,33 +215,13 @@ void SDLCALL finish_mix(void*, Uint8* stream, int length) {
 
 // ---- the mixer ---------------------------------------------------------------
 
-enum class Device { unopened, open, failed };
-
-struct Voice {
-    int channel = -1;              // chunk voices: their own mixer channel
-    Mix_Chunk* chunk = nullptr;    // chunk voices: owned by the effect cache
-    Mix_Music* music = nullptr;    // the streamed voice: owned here
-};
-
-Device device = Device::unopened;
-int bytes_per_second = 44100 * 4;
-// The game sends a voice's volume after its play command, and after the end of
-// a play that waits: a new voice starts at the volume last asked for a voice of
-// its kind, so a muted game stays silent meanwhile (the exit sound included).
-int last_effect_volume = full_volume;
-int last_music_volume = full_volume;
-std::map<std::string, Voice> voices;
-std::vector<bool> channel_busy;
-// Decoded effects by absolute file path; they live as long as the program.
-std::unordered_map<std::string, Mix_Chunk*> effect_cache;
-int decodes = 0;
-
 // The music alias is streamed; every other alias is a decoded chunk.
 bool is_streamed(const std::string& key) { return key == "bg"; }
 
 bool device_ready() {
-    if (device == Device::unopened) {
-        device = Device::failed;
+    Mixer& m = mixer();
+    if (m.device == Device::unopened) {
+        m.device = Device::failed;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         Mix_Init(MIX_INIT_MP3);  // without it WAV still plays; MP3 is then silent
         if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
@@ -259,23 +231,24 @@ bool device_ready() {
         int frequency = 0, channels = 0;
         Uint16 format = 0;
         if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0)
-            bytes_per_second = frequency * channels * SDL_AUDIO_BITSIZE(format) / 8;
-        channel_busy.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), false);
+            m.bytes_per_second = frequency * channels * SDL_AUDIO_BITSIZE(format) / 8;
+        m.channel_busy.assign(static_cast<std::size_t>(Mix_AllocateChannels(-1)), false);
         if (format == AUDIO_S16SYS) {
             effect_sum.assign(16384, 0);  // grows in the audio thread if a buffer is larger
             limiter.start(channels);
             Mix_SetPostMix(finish_mix, nullptr);
             limiter_on = true;
         }
-        device = Device::open;
+        m.device = Device::open;
     }
-    return device == Device::open;
+    return m.device == Device::open;
 }
 
 // A command's 0..1000 on the mixer's scale.
 int mixer_volume(int volume) { return (volume * MIX_MAX_VOLUME + full_volume / 2) / full_volume; }
 
 int take_free_channel() {
+    std::vector<bool>& channel_busy = mixer().channel_busy;
     auto free = std::find(channel_busy.begin(), channel_busy.end(), false);
     if (free == channel_busy.end()) {
         std::size_t grown = std::min(max_channels, std::max<std::size_t>(16, channel_busy.size() * 2));
@@ -294,36 +267,38 @@ Mix_Chunk* cached_effect(const std::string& path) {
     std::error_code ec;
     std::string key = std::filesystem::absolute(path, ec).string();
     if (ec) key = path;
-    auto found = effect_cache.find(key);
-    if (found != effect_cache.end()) return found->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mixer& m = mixer();
+    auto found = m.effect_cache.find(key);
+    if (found != m.effect_cache.end()) return found->second.get();
+    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
     if (!chunk) return nullptr;  // not cached: a file that appears later is found
-    ++decodes;
-    effect_cache.emplace(key, chunk);
-    return chunk;
+    ++m.decodes;
+    return m.effect_cache.emplace(key, std::move(chunk)).first->second.get();
 }
 
 void open_voice(std::string_view file, std::string_view alias) {
+    Mixer& m = mixer();
     std::string key = alias_key(alias);
-    if (voices.count(key) || voices.size() >= max_voices) return;  // alias in use
+    if (m.voices.count(key) || m.voices.size() >= max_voices) return;  // alias in use
     std::string path = host_path(std::string(file));
     Voice voice;
     if (is_streamed(key)) {
-        voice.music = Mix_LoadMUS(path.c_str());
+        voice.music.reset(Mix_LoadMUS(path.c_str()));
         if (!voice.music) return;
-        Mix_VolumeMusic(mixer_volume(last_music_volume));
+        Mix_VolumeMusic(mixer_volume(m.last_music_volume));
     } else {
         voice.chunk = cached_effect(path);
         if (!voice.chunk) return;
         voice.channel = take_free_channel();
         if (voice.channel < 0) return;
-        Mix_Volume(voice.channel, mixer_volume(last_effect_volume));
-        channel_volume[static_cast<std::size_t>(voice.channel)] = last_effect_volume;
+        Mix_Volume(voice.channel, mixer_volume(m.last_effect_volume));
+        channel_volume[static_cast<std::size_t>(voice.channel)] = m.last_effect_volume;
     }
-    voices.emplace(std::move(key), voice);
+    m.voices.emplace(std::move(key), std::move(voice));
 }
 
 Voice* find_voice(std::string_view alias) {
+    auto& voices = mixer().voices;
     auto found = voices.find(alias_key(alias));
     return found == voices.end() ? nullptr : &found->second;
 }
@@ -333,9 +308,8 @@ Voice* find_voice(std::string_view alias) {
 void wait_until_ended(const Voice& voice) {
     Uint64 start = SDL_GetTicks64();
     Uint64 limit = 10 * 60 * 1000;  // a streamed file's length is not known up front
-    if (voice.chunk) limit = voice.chunk->alen * 1000ull / static_cast<Uint64>(bytes_per_second) + 1000;
-    auto playing = [&] { return voice.music ? Mix_PlayingMusic() != 0 : Mix_Playing(voice.channel) != 0; };
-    while (playing() && SDL_GetTicks64() - start < limit) SDL_Delay(5);
+    if (voice.chunk) limit = voice.chunk->alen * 1000ull / static_cast<Uint64>(mixer().bytes_per_second) + 1000;
+    while (sounding(voice) && SDL_GetTicks64() - start < limit) SDL_Delay(5);
 }
 
 void play_voice(std::string_view alias, std::string_view option) {
@@ -353,13 +327,14 @@ void play_voice(std::string_view alias, std::string_view option) {
         Mix_UnregisterAllEffects(voice->channel);
         Mix_RegisterEffect(voice->channel, hand_over_effect, nullptr, nullptr);
     }
-    bool started = voice->music ? Mix_PlayMusic(voice->music, loops) == 0
+    bool started = voice->music ? Mix_PlayMusic(voice->music.get(), loops) == 0
                                 : Mix_PlayChannel(voice->channel, voice->chunk, loops) >= 0;
     if (started && wait) wait_until_ended(*voice);
 }
 
 void set_volume(std::string_view alias, int volume) {
-    (is_streamed(alias_key(alias)) ? last_music_volume : last_effect_volume) = volume;
+    Mixer& m = mixer();
+    (is_streamed(alias_key(alias)) ? m.last_music_volume : m.last_effect_volume) = volume;
     Voice* voice = find_voice(alias);
     if (!voice) return;
     if (voice->music) {
@@ -371,20 +346,20 @@ void set_volume(std::string_view alias, int volume) {
 }
 
 void close_voice(std::string_view alias) {
-    auto found = voices.find(alias_key(alias));
-    if (found == voices.end()) return;
+    Mixer& m = mixer();
+    auto found = m.voices.find(alias_key(alias));
+    if (found == m.voices.end()) return;
     Voice& voice = found->second;
     if (voice.music) {
         Mix_HaltMusic();
-        Mix_FreeMusic(voice.music);
     } else {
         Mix_HaltChannel(voice.channel);
-        channel_busy[static_cast<std::size_t>(voice.channel)] = false;
+        m.channel_busy[static_cast<std::size_t>(voice.channel)] = false;
     }
-    voices.erase(found);
+    m.voices.erase(found);  // frees a streamed voice's music
 }
 
-void carry_out(std::string_view command) {
+void carry_out_words(std::string_view command) {
     std::vector<std::string_view> w = split_words(command);
     std::size_t n = w.size();
     if (n == 0 || !device_ready()) return;
@@ -406,32 +381,49 @@ void carry_out(std::string_view command) {
 
 }  // namespace
 
+Mixer& mixer() {
+    static Mixer m;
+    return m;
+}
+
+std::string alias_key(std::string_view alias) {
+    std::string key(alias);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+bool sounding(const Voice& voice) {
+    return voice.music ? Mix_PlayingMusic() != 0 : Mix_Playing(voice.channel) != 0;
+}
+
+void carry_out(std::string_view command) {
+    if (command.size() > max_command_length) return;
+    carry_out_words(command);
+}
+
+}  // namespace media
+
+// What is longer than any command is cut one byte past the longest, so the
+// command hook can tell it apart and leave it out.
 void media_send(const char* command) {
     if (!command) return;
-    std::size_t length = strnlen(command, max_command_length + 1);
-    std::string_view text(command, length);
-    if (recording) {
-        recorded.emplace_back(text);
-        return;
+    kit_hooks.media_command(std::string_view(command, strnlen(command, media::max_command_length + 1)));
+}
+
+void media_shut_down() {
+    media::Mixer& m = media::mixer();
+    if (m.device == media::Device::open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        Mix_SetPostMix(nullptr, nullptr);
+        media::limiter_on = false;
+        m.voices.clear();
+        m.effect_cache.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else if (m.device == media::Device::failed) {
+        Mix_Quit();
     }
-    if (length > max_command_length) return;
-    carry_out(text);
+    m = media::Mixer{};
 }
-
-namespace media_test {
-void record(bool on) { recording = on; }
-std::vector<std::string> take_recorded() {
-    std::vector<std::string> out;
-    out.swap(recorded);
-    return out;
-}
-
-VoiceState voice_state(const std::string& alias) {
-    const Voice* voice = find_voice(alias);
-    if (!voice) return VoiceState::closed;
-    bool playing = voice->music ? Mix_PlayingMusic() != 0 : Mix_Playing(voice->channel) != 0;
-    return playing ? VoiceState::playing : VoiceState::stopped;
-}
-
-int decode_count() { return decodes; }
-}  // namespace media_test

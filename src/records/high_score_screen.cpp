@@ -28,8 +28,6 @@ struct HighScoreView {
     bool leaving = false;
 };
 
-HighScoreRows latest_rows;
-
 void shift_up(HighScoreView& view) {
     view.first_shown -= 1;
     view.last_shown -= 1;
@@ -67,7 +65,6 @@ void draw_high_score_frame(const HighScoreView& view) {
     for (int p = view.first_shown; p <= view.last_shown; ++p) draw_row(p, p - view.first_shown);
     // The normal font is in force while waiting and after the screen ends.
     set_font_size(settings.text_font_size);
-    latest_rows = {view.first_shown, view.last_shown};
 }
 
 void handle_high_score_key(HighScoreView& view) {
@@ -116,8 +113,6 @@ int high_score_row_color(int stage) {
     const int last = static_cast<int>(level_colors.size()) - 1;
     return level_colors[static_cast<std::size_t>(std::clamp(stage, 0, last))];
 }
-
-HighScoreRows last_high_score_rows() { return latest_rows; }
 
 void high_score_screen() {
     sort_high_scores();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "audio/sound.h"
@@ -100,6 +101,17 @@ void step(int& field, int amount) {
     field = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
+// A volume as the tenths the screens show, truncated toward zero. A volume
+// read from the file is shown before any clamp runs, so tenths beyond an int
+// are held at its ends rather than converted out of range.
+int volume_tenths(double volume) {
+    const double tenths = volume * 10;
+    if (std::isnan(tenths)) return 0;
+    if (tenths >= 2147483648.0) return INT_MAX;
+    if (tenths <= -2147483649.0) return INT_MIN;
+    return static_cast<int>(tenths);
+}
+
 }  // namespace
 
 void adjust_setting(int row, int direction) {
@@ -121,8 +133,8 @@ int shown_setting(int row) {
         case 1: return settings.merge_count;
         case 2: return settings.width;
         case 3: return settings.height;
-        case 4: return static_cast<int>(settings.music_volume * 10);
-        case 5: return static_cast<int>(settings.sound_volume * 10);
+        case 4: return volume_tenths(settings.music_volume);
+        case 5: return volume_tenths(settings.sound_volume);
         case 6: return settings.speed;
         default: return 0;
     }

@@ -17,11 +17,11 @@ void bind_draw_layer(const LayerSource& bound) { source = bound; }
 int last_key = 0;
 MouseMessage last_mouse;
 
-KitImage* menu_image = nullptr;
-KitImage* option_image = nullptr;
-KitImage* play_image = nullptr;
-KitImage* ball_sheet = nullptr;
-KitImage* ball_strip = nullptr;
+OwnedImage menu_image;
+OwnedImage option_image;
+OwnedImage play_image;
+OwnedImage ball_sheet;
+OwnedImage ball_strip;
 
 int window_width() { return W(); }
 int window_height() { return H(); }
@@ -133,41 +133,31 @@ void reopen_window() {
     set_font_size(*source.text_font_size);
 }
 
-namespace {
-
-// Bounds of each picture by its role, checked from the file's header before
-// anything is decoded; a picture beyond them is treated as missing. Only the
-// top-left 400 x 400 of a background and 400 x 40 of the ball sheet are ever
-// drawn, so these leave about five times that room for hand-made pictures while
-// one decode stays within about 16 MB.
-constexpr int background_max_side = 2048;
-constexpr int ball_sheet_max_width = 2048;
-constexpr int ball_sheet_max_height = 256;
-
-}  // namespace
-
+// A fresh 1 x 1 image for each: a picture that is missing now leaves it blank,
+// whatever an earlier load found.
 void load_images() {
-    for (KitImage** image : {&menu_image, &option_image, &play_image, &ball_sheet, &ball_strip}) {
-        if (*image) gfx_delete_image(*image);
-        *image = nullptr;
-    }
+    release_images();
     const struct {
-        KitImage** image;
+        OwnedImage& image;
         const char* file;
         int max_width, max_height;
-    } files[] = {{&menu_image, "image\\menu.bmp", background_max_side, background_max_side},
-                 {&option_image, "image\\option.bmp", background_max_side, background_max_side},
-                 {&play_image, "image\\play.bmp", background_max_side, background_max_side},
-                 {&ball_sheet, "image\\ball.png", ball_sheet_max_width, ball_sheet_max_height}};
+    } files[] = {{menu_image, "image\\menu.bmp", background_max_side, background_max_side},
+                 {option_image, "image\\option.bmp", background_max_side, background_max_side},
+                 {play_image, "image\\play.bmp", background_max_side, background_max_side},
+                 {ball_sheet, "image\\ball.png", ball_sheet_max_width, ball_sheet_max_height}};
     for (const auto& f : files) {
-        *f.image = gfx_new_image();
-        gfx_load_image(*f.image, f.file, f.max_width, f.max_height);
+        f.image.reset(gfx_new_image());
+        gfx_load_image(f.image, f.file, f.max_width, f.max_height);
     }
-    ball_strip = gfx_new_image(W(), H() / 10);
+    ball_strip.reset(gfx_new_image(W(), H() / 10));
     // The sheet holds the ten balls at the reference window's scale: one row
     // of ten cells, each a tenth of the reference window.
     gfx_stretch_image(ball_strip, 0, 0, W(), H() / 10, ball_sheet, 0, 0,
                       *source.base_width, *source.base_height / 10);
+}
+
+void release_images() {
+    for (OwnedImage* image : {&menu_image, &option_image, &play_image, &ball_sheet, &ball_strip}) image->reset();
 }
 
 // The idle loop comes here 240 times a second while the figure changes about

@@ -30,12 +30,13 @@ void bind_draw_layer(const LayerSource& source);
 extern int last_key;
 extern MouseMessage last_mouse;
 
-// Images made by load_images; a later load_images replaces all five.
-extern KitImage* menu_image;
-extern KitImage* option_image;
-extern KitImage* play_image;
-extern KitImage* ball_sheet;
-extern KitImage* ball_strip;
+// Images made by load_images and owned by the layer; a later load_images
+// releases and replaces all five, release_images releases them.
+extern OwnedImage menu_image;
+extern OwnedImage option_image;
+extern OwnedImage play_image;
+extern OwnedImage ball_sheet;
+extern OwnedImage ball_strip;
 
 int window_width();   // W
 int window_height();  // H
@@ -65,7 +66,17 @@ void show_caption(const std::string& caption);
 // "Arial" (exactly) scales size by H/400, any other face by H/500.
 void set_font_size(int size);
 void reopen_window();
+// Bounds of each picture by its role, checked from the file's header before
+// anything is decoded; a picture beyond them is treated as missing. Only the
+// top-left 400 x 400 of a background and 400 x 40 of the ball sheet are ever
+// drawn, so these leave about five times that room for hand-made pictures while
+// one decode stays within about 16 MB.
+constexpr int background_max_side = 2048;
+constexpr int ball_sheet_max_width = 2048;
+constexpr int ball_sheet_max_height = 256;
 void load_images();
+// Deletes the five images (before the kit shuts down at a normal exit).
+void release_images();
 void draw_frame_rate();
 // Idles until a key or mouse message is pending, keeping the fps figure fresh.
 void wait_input();

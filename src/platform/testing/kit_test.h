@@ -1,6 +1,8 @@
-// Seams of the kit for tests and benchmarks only; the game never calls them.
-// Headless tests set SDL's dummy video and audio drivers themselves before the
-// first window opens (see tests/support.h).
+// Seams of the kit for tests and benchmarks: the library glomix_test_seams,
+// never linked into the game. Turning a seam on swaps entries of the kit's
+// hooks (platform/kit_hooks.h); the kit itself never asks whether it is under
+// test. Headless tests set SDL's dummy video and audio drivers themselves
+// before the first window opens (see tests/support.h).
 #pragma once
 
 #include <cstdint>
@@ -48,6 +50,24 @@ void desktop_shows_window();
 // blocking read with nothing queued runs the next script at once.
 void after_frames(long frames, std::function<void()> script);
 
+// Game controllers: SDL's virtual joysticks attached as controllers. The kit
+// starts its controllers after its first paced frame; a pad attached before
+// that counts as one plugged in at start-up. A pad is named by the number
+// attach_pad gives. Button and axis names are SDL's ("a", "b", "x", "start",
+// "dpup", "leftshoulder"...; "leftx", "lefty", "rightx", "lefttrigger"...);
+// axis values run from -32768 to 32767, y positive downwards. A change is
+// taken in by the kit at once, or, when not `taken_in`, waits in SDL's queue
+// until the kit next looks (input that comes while a screen is busy).
+// reset() detaches every pad.
+int attach_pad();
+void detach_pad(int pad);
+void detach_every_pad();
+void pad_button(int pad, const std::string& name, bool down, bool taken_in = true);
+void press_pad_button(int pad, const std::string& name);  // down, then up
+void pad_axis(int pad, const std::string& name, int value, bool taken_in = true);
+bool pad_open_in_kit(int pad);  // the kit holds the pad open as a controller
+bool gamepads_started();        // the kit has started its controllers
+
 // Read-back of what the kit holds.
 int pixel(int x, int y);                  // 0xRRGGBB of the drawing surface
 bool save_png(const std::string& path);   // the drawing surface as a PNG
@@ -55,7 +75,7 @@ int surface_width();
 int surface_height();
 int window_width();                       // client size of the real window
 int window_height();
-std::string caption();
+std::string caption();                    // the real window's title, as GBK
 bool window_shown();
 std::string font_file();                  // file of the face chosen by gfx_set_font
 int font_height();                        // cell height of the font in force

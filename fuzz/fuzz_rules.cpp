@@ -1,0 +1,159 @@
+// The rules, on boards and moves the input chooses: a game is set up from the
+// input (merge count, speed, hidden mode, highest level, the balls of the
+// playfield), brought to rest, and then played turn by turn, each pair shifted
+// and turned as the input says and dropped, under the virtual clock. After
+// every cascade the board is at rest and within the rules: no ball floats, no
+// group of merge_count or more equal balls is left, the score never falls,
+// levels stay 0..10 and no higher than max_level, and max_level and stage stay
+// in their bounds.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "fuzz_support.h"
+#include "game/board.h"
+#include "game/falling_pair.h"
+#include "game/settle_merge.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
+#include "records/ui_text.h"
+#include "settings/settings.h"
+#include "ui/draw.h"
+
+namespace {
+
+// Turns per input at most; each costs one input byte or more anyway.
+constexpr int most_turns = 400;
+// Moves of one pair at most before it is dropped.
+constexpr int most_moves = 24;
+
+// The size of the group of equal balls around (x, y) in the searched area,
+// found by a search of the fuzzer's own (not the game's).
+int group_size(int x, int y) {
+    const int level = board.cells[x][y];
+    bool seen[12][12] = {};
+    int stack_x[63], stack_y[63];
+    int top = 0, size = 0;
+    stack_x[top] = x;
+    stack_y[top++] = y;
+    seen[x][y] = true;
+    while (top > 0) {
+        const int a = stack_x[--top], b = stack_y[top];
+        ++size;
+        const int dx[4] = {1, 0, -1, 0}, dy[4] = {0, 1, 0, -1};
+        for (int d = 0; d < 4; ++d) {
+            const int nx = a + dx[d], ny = b + dy[d];
+            if (nx < first_play_column || nx > last_play_column || ny < upper_entry_row || ny > last_play_row) continue;
+            if (seen[nx][ny] || board.cells[nx][ny] != level) continue;
+            seen[nx][ny] = true;
+            stack_x[top] = nx;
+            stack_y[top++] = ny;
+        }
+    }
+    return size;
+}
+
+struct Progress {
+    double score;
+    int max_level;
+    int stage;
+    std::array<int, 11> merged_counts;
+};
+
+Progress progress() { return {board.score, board.max_level, board.stage, board.merged_counts}; }
+
+// The board as settle_and_merge must leave it, and what may only grow.
+void check_at_rest(const Progress& before) {
+    for (int x = 0; x < 12; ++x) {
+        for (int y = 0; y < 12; ++y) FUZZ_CHECK(board.cells[x][y] >= 0 && board.cells[x][y] <= 10);
+    }
+    for (int x = first_play_column; x <= last_play_column; ++x) {
+        for (int y = upper_entry_row; y <= last_play_row; ++y) {
+            const int level = board.cells[x][y];
+            if (level == 0) continue;
+            FUZZ_CHECK(level <= board.max_level);
+            if (y < last_play_row) FUZZ_CHECK(board.cells[x][y + 1] != 0);  // no ball floats
+            FUZZ_CHECK(group_size(x, y) < settings.merge_count);
+        }
+    }
+    FUZZ_CHECK(board.max_level >= 1 && board.max_level <= 10);
+    FUZZ_CHECK(board.stage >= board.max_level && board.stage <= 11);
+    FUZZ_CHECK(board.max_level >= before.max_level && board.stage >= before.stage);
+    FUZZ_CHECK(std::isfinite(board.score) && board.score >= before.score);
+    for (int level = 1; level <= 10; ++level) FUZZ_CHECK(board.merged_counts[level] >= before.merged_counts[level]);
+}
+
+// merge_count mostly from the player's bounds 2..5; now and then the hidden
+// mode's 1 or a wide one up to 50.
+int decode_merge_count(std::uint8_t b) {
+    if (b < 200) return 2 + b % 4;
+    if (b < 228) return 1;
+    return 6 + b % 45;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::scratch_folder();  // SDL's windowless drivers
+    kit_test::use_virtual_clock(true);
+    // Nothing here waits for input, so the seam's guard against a wait that
+    // never ends stays out of the way; a cascade that never ends is caught by
+    // the fuzzer's timeout.
+    kit_test::set_idle_limit(std::numeric_limits<long>::max());
+    media_test::record(true);  // the effects are commands only
+    settings.width = settings.width_min;
+    settings.height = settings.height_min;
+    bind_draw_layer({&settings.width, &settings.height, &settings.base_width, &settings.base_height,
+                     &settings.text_font_size, &settings.small_font_size, &settings.frame_rate,
+                     &ui_text.font_face, &ui_text.window_caption});
+    gfx_open_window(settings.width, settings.height);
+    load_images();
+    set_font_size(settings.text_font_size);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    settings = Settings{};
+    settings.width = settings.width_min;
+    settings.height = settings.height_min;
+    settings.merge_count = decode_merge_count(in.ConsumeIntegral<std::uint8_t>());
+    // Any speed a file can hold: pacing must neither overflow nor hang.
+    settings.speed = in.ConsumeBool() ? in.ConsumeIntegral<int>() : in.ConsumeIntegralInRange(1, 20);
+    kit_test::seed_random(in.ConsumeIntegral<std::uint32_t>());
+
+    reset_board();
+    board.hidden_mode = in.ConsumeBool();
+    board.max_level = in.ConsumeIntegralInRange(1, 10);
+    board.stage = board.max_level == 10 && in.ConsumeBool() ? 11 : board.max_level;
+    for (int level = 1; level <= board.max_level; ++level) set_cell(level, 1, 11 - level);
+    // The playfield below the entry rows, any balls up to the highest level,
+    // floating or grouped as they come: the first cascade brings it to rest.
+    for (int x = first_play_column; x <= last_play_column; ++x) {
+        for (int y = lower_entry_row + 1; y <= last_play_row; ++y) {
+            set_cell(in.ConsumeIntegralInRange(0, board.max_level), x, y);
+        }
+    }
+    Progress before = progress();
+    settle_and_merge();
+    check_at_rest(before);
+
+    for (int turn = 0; turn < most_turns && in.remaining_bytes() > 0 && !entry_occupied(); ++turn) {
+        spawn_pair();
+        for (int move = 0; move < most_moves && in.remaining_bytes() > 0; ++move) {
+            const int op = in.ConsumeIntegralInRange(0, 3);
+            if (op == 0) move_pair_left();
+            if (op == 1) move_pair_right();
+            if (op == 2) rotate_pair();
+            if (op == 3) break;  // drop
+        }
+        before = progress();
+        settle_and_merge();
+        check_at_rest(before);
+    }
+    media_test::take_recorded();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "platform/kit_hooks.h"
+
+#include "platform/kit_internal.h"
+#include "platform/media_internal.h"
+
+namespace {
+
+void nothing_after_frames() {}
+
+}  // namespace
+
+constexpr KitHooks real_kit_hooks{
+    .now_ns = kit::clock_now_ns,
+    .sleep_until = kit::clock_sleep_until,
+    .event_age_ns = kit::sdl_event_age_ns,
+    .await_input = kit::wait_for_window_system,
+    .pointer_on_screen = kit::pointer_on_screen,
+    .frame_done = nothing_after_frames,
+    .media_command = media::carry_out,
+};
+
+constinit KitHooks kit_hooks = real_kit_hooks;

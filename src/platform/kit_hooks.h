@@ -1,0 +1,34 @@
+// Where the kit and the media commands meet the world outside the program: the
+// clock, the wait for input, where the pointer rests, what a media command does
+// and what follows a paced frame. The game runs with the defaults, which are the
+// real behaviour; the test seams (src/platform/testing, linked into the tests
+// and benchmarks only) swap entries when a test turns a seam on, and put the
+// defaults back when it turns it off. Every entry is always set.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct KitHooks {
+    // The kit's clock: monotonic nanoseconds.
+    std::int64_t (*now_ns)();
+    // Returns once now_ns() has reached `when_ns`.
+    void (*sleep_until)(std::int64_t when_ns);
+    // How long ago the window system stamped an event that carries this
+    // timestamp (SDL's milliseconds), in nanoseconds of the kit's clock.
+    std::int64_t (*event_age_ns)(std::uint32_t timestamp_ms);
+    // A read that must wait found nothing queued: waits a little for the window
+    // system. The kit then takes in whatever arrived and asks again.
+    void (*await_input)();
+    // Where the pointer is on the screen, in screen pixels; false when it is
+    // on another screen.
+    bool (*pointer_on_screen)(int& x, int& y);
+    // Runs after each paced frame, once it is shown and counted.
+    void (*frame_done)();
+    // Carries out one media command (at most 1025 bytes of what was sent).
+    void (*media_command)(std::string_view command);
+};
+
+// The table in force, and the real behaviour it starts with.
+extern KitHooks kit_hooks;
+extern const KitHooks real_kit_hooks;

@@ -1,0 +1,251 @@
+// The kit's test seams: the virtual clock, scripts run after paced frames or by
+// a read that would wait, the idle limit, a placed pointer, and read-back of
+// the window, the drawing surface and the font. Each seam that a test turns on
+// swaps entries of the kit's hooks; turned off, the real ones are back.
+#include <SDL.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/kit_hooks.h"
+#include "platform/kit_internal.h"
+#include "platform/testing/kit_test.h"
+
+namespace {
+
+constexpr std::int64_t ms = 1'000'000;  // nanoseconds
+
+struct Seams {
+    bool virtual_clock = false;
+    std::int64_t virtual_now = 0;
+    std::vector<std::pair<std::int64_t, std::function<void()>>> scripts;  // (frame, action)
+    // Frames paced, and scripts run by reads that would wait, since an input
+    // was last read (virtual clock only); reads_seen tells when one was.
+    long idle_frames = 0;
+    long idle_limit = 200000;
+    std::int64_t reads_seen = 0;
+    bool pointer_placed = false;
+    int pointer_x = 0, pointer_y = 0;  // window pixels
+};
+
+Seams& seams() {
+    static Seams s;
+    return s;
+}
+
+[[noreturn]] void input_script_ran_dry() {
+    std::fprintf(stderr, "input script ran dry\n");
+    std::abort();
+}
+
+void note_idle() {
+    Seams& t = seams();
+    if (!t.virtual_clock) return;
+    const std::int64_t reads = kit::state().inputs_read;
+    if (reads != t.reads_seen) {
+        t.reads_seen = reads;
+        t.idle_frames = 0;
+    }
+    if (++t.idle_frames >= t.idle_limit) input_script_ran_dry();
+}
+
+// Runs the scripts whose frame has come, in the order they were given.
+void run_due_scripts() {
+    auto& scripts = seams().scripts;
+    const std::int64_t frame = kit::state().frames_shown;
+    for (std::size_t i = 0; i < scripts.size();) {
+        if (scripts[i].first <= frame) {
+            auto action = std::move(scripts[i].second);
+            scripts.erase(scripts.begin() + static_cast<std::ptrdiff_t>(i));
+            action();
+        } else {
+            ++i;
+        }
+    }
+}
+
+// The earliest script, run at once; false when none is left.
+bool run_next_script() {
+    auto& scripts = seams().scripts;
+    if (scripts.empty()) return false;
+    auto first = std::min_element(scripts.begin(), scripts.end(),
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto action = std::move(first->second);
+    scripts.erase(first);
+    action();
+    note_idle();
+    return true;
+}
+
+// ---- the hooks' test side
+
+std::int64_t virtual_now_ns() { return seams().virtual_now; }
+
+void virtual_sleep_until(std::int64_t when) {
+    Seams& t = seams();
+    t.virtual_now = std::max(t.virtual_now, when);
+}
+
+// Injected events are taken in at once: they arrive as the clock reads now.
+std::int64_t no_age(std::uint32_t) { return 0; }
+
+// A read would wait for the player: the next script stands in for him, and
+// with none left the test can never go on.
+void scripted_input() {
+    if (!run_next_script()) input_script_ran_dry();
+}
+
+void after_frame() {
+    if (!seams().scripts.empty()) run_due_scripts();
+    note_idle();
+}
+
+bool placed_pointer(int& x, int& y) {
+    const Seams& t = seams();
+    if (!t.pointer_placed) return real_kit_hooks.pointer_on_screen(x, y);
+    int wx = 0, wy = 0;
+    if (kit::state().window) SDL_GetWindowPosition(kit::state().window.get(), &wx, &wy);
+    x = wx + t.pointer_x;
+    y = wy + t.pointer_y;
+    return true;
+}
+
+// The observers cost nothing while no script, clock or pointer is set.
+void install_observers() {
+    kit_hooks.frame_done = after_frame;
+    kit_hooks.pointer_on_screen = placed_pointer;
+}
+
+std::string utf8_to_gbk(const std::string& utf8) {
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return utf8;
+    }
+    iconv_t converter = iconv_open("GBK", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    std::size_t left = in.size(), room = out.size();
+    const bool whole = iconv(converter, &from, &left, &to, &room) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    if (!whole) return "(not GBK) " + utf8;
+    out.resize(out.size() - room);
+    return out;
+}
+
+}  // namespace
+
+namespace kit_test {
+
+void use_virtual_clock(bool on) {
+    Seams& t = seams();
+    if (on && !t.virtual_clock) t.virtual_now = 0;
+    t.virtual_clock = on;
+    kit::pacing().scheduled = false;
+    kit_hooks.now_ns = on ? virtual_now_ns : real_kit_hooks.now_ns;
+    kit_hooks.sleep_until = on ? virtual_sleep_until : real_kit_hooks.sleep_until;
+    kit_hooks.event_age_ns = on ? no_age : real_kit_hooks.event_age_ns;
+    kit_hooks.await_input = on ? scripted_input : real_kit_hooks.await_input;
+    install_observers();
+}
+
+std::int64_t now_ms() { return kit::now_ns() / ms; }
+
+void advance_clock(int ms_later) {
+    Seams& t = seams();
+    if (t.virtual_clock && ms_later > 0) t.virtual_now += static_cast<std::int64_t>(ms_later) * ms;
+}
+
+void set_idle_limit(long frames) {
+    seams().idle_limit = frames > 0 ? frames : 1;
+    install_observers();
+}
+
+void after_frames(long frames, std::function<void()> script) {
+    seams().scripts.emplace_back(kit::state().frames_shown + std::max(frames, 1L), std::move(script));
+    install_observers();
+}
+
+void rest_pointer(int x, int y) {
+    Seams& t = seams();
+    t.pointer_placed = true;
+    t.pointer_x = x;
+    t.pointer_y = y;
+    install_observers();
+}
+
+void seed_random(std::uint32_t seed) { kit::random_state().generator.seed(seed); }
+
+void reset() {
+    detach_every_pad();
+    kit::drop_queued_input();
+    kit::Pacing& p = kit::pacing();
+    p.scheduled = false;
+    p.span_started = false;
+    p.span_frames = 0;
+    p.rate = 0;
+    kit::State& s = kit::state();
+    s.frames_shown = 0;
+    s.shown_pixels = 0;
+    s.appearance = {};
+    Seams& t = seams();
+    t.scripts.clear();
+    t.idle_frames = 0;
+    t.reads_seen = s.inputs_read;
+    t.pointer_placed = false;
+    install_observers();
+}
+
+// ---- read-back
+
+int pixel(int x, int y) {
+    const SDL_Surface* surface = kit::state().surface.get();
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return -1;
+    return static_cast<int>(kit::row(surface, y)[x] & 0xFFFFFF);
+}
+
+bool save_png(const std::string& path) {
+    const SDL_Surface* surface = kit::state().surface.get();
+    return surface && kit::encode_png(path, surface);
+}
+
+int surface_width() { return kit::state().surface ? kit::state().surface->w : 0; }
+int surface_height() { return kit::state().surface ? kit::state().surface->h : 0; }
+
+int window_width() {
+    int w = 0, h = 0;
+    if (kit::state().window) SDL_GetWindowSize(kit::state().window.get(), &w, &h);
+    return w;
+}
+
+int window_height() {
+    int w = 0, h = 0;
+    if (kit::state().window) SDL_GetWindowSize(kit::state().window.get(), &w, &h);
+    return h;
+}
+
+// What the window system was told, not the kit's own copy of it.
+std::string caption() {
+    SDL_Window* window = kit::state().window.get();
+    return window ? utf8_to_gbk(SDL_GetWindowTitle(window)) : std::string{};
+}
+
+bool window_shown() {
+    const kit::State& s = kit::state();
+    return s.window && s.shown && (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_SHOWN) != 0;
+}
+
+std::string font_file() { return kit::state().font_file; }
+int font_height() { return gfx_text_height(""); }
+
+std::int64_t shown_pixels() { return kit::state().shown_pixels; }
+std::int64_t frames_shown() { return kit::state().frames_shown; }
+
+}  // namespace kit_test
