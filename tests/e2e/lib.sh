@@ -365,21 +365,36 @@ game_sync() {
     esac
 }
 
-# keys KEYSYM...: real key presses (XTEST) to the focused game window; returns
-# once the game has read them.
+# send_keys KEYSYM...: real key presses (XTEST) to the focused window, one at
+# a time: each is sent once the game has read the one before. The game drops a
+# key that waited a second in its queue, so keys sent all at once to a game
+# that is slow over the first (a busy machine) would be lost.
+send_keys() {
+    local key
+    for key in "$@"; do
+        xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
+        game_sync
+    done
+}
+
+# keys KEYSYM...: real key presses to the focused game window, the pointer out
+# of the way; returns once the game has read them.
 keys() {
     focus_window
     park_pointer
-    xdo key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
-    game_sync
+    send_keys "$@"
 }
 
-# type_text TEXT: typed characters, which the game reads from text input.
+# type_text TEXT: typed characters, which the game reads from text input, one
+# at a time as send_keys sends keys.
 type_text() {
+    local i
     focus_window
     park_pointer
-    xdo type --delay "$E2E_KEY_DELAY" -- "$1" || fail "xdotool type $1"
-    game_sync
+    for ((i = 0; i < ${#1}; i++)); do
+        xdo type --delay "$E2E_KEY_DELAY" -- "${1:i:1}" || fail "xdotool type ${1:i:1}"
+        game_sync
+    done
 }
 
 # pointer_to FX FY: moves the pointer to a fraction of the client area.

@@ -15,8 +15,7 @@ settings_file='lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
 # returns once the game has read them.
 press() {
     focus_window
-    xdo key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
-    game_sync
+    send_keys "$@"
 }
 
 # rest_at FX FY: a real pointer move to a fraction of the client area, where
