@@ -408,6 +408,10 @@ static int run(int argc, char** argv) {
     }
     if (!watch_window()) return 3;
     if (!takes_pings()) {
+        /* A window destroyed since it was watched has no protocols left to read. */
+        XWindowAttributes gone;
+        x_error = 0;
+        if (!XGetWindowAttributes(display, window, &gone) || x_error) return 3;
         fprintf(stderr, "x_probe: window %s does not take _NET_WM_PING\n", argv[1]);
         return 4;
     }
