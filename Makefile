@@ -16,7 +16,8 @@ FUZZ_TIME ?= 60
 FUZZ_TEST_TIME ?= 20
 SOAK_GAMES ?= 1000
 
-.PHONY: run test build deps deps-test deps-package configure package bench soak fuzz clean
+.PHONY: run test test-release test-sanitized test-soak test-shipping test-fuzz build deps deps-test \
+	deps-package configure package bench soak fuzz clean
 
 run: deps build
 	GLOMIX_BIN=$(CURDIR)/$(BUILD)/glomix GLOMIX_DATA=$(CURDIR)/data packaging/glomix
@@ -27,15 +28,43 @@ build: configure
 configure:
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
+# The suite proper (unit and end-to-end tests of the release build, and the unit
+# tests again under the sanitizers) comes first; then the steps with budgets of
+# their own, each timed apart: the soak (100 games, label "soak"), the checks of
+# what is shipped (the Debian package and the screenshots, label "shipping") and
+# the fuzzing (FUZZ_TEST_TIME seconds a target). The release tests and the
+# sanitizer pass run side by side: the end-to-end tests mostly wait on the game
+# while the sanitizer build keeps the processors busy (it runs at a lower
+# priority, so the game under test is not starved). Each phase reports its time
+# (tools/timed.sh).
 test: deps-test configure
-	cmake --build $(BUILD) -j $(JOBS)
-	$(MAKE) --no-print-directory package
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@[ -f $(ASAN)/build.ninja ] || cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMIX_SANITIZE=ON
-	cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
+	@tools/timed.sh "release build" cmake --build $(BUILD) -j $(JOBS)
+	@tools/timed.sh "release tests beside the sanitizer pass" \
+		$(MAKE) --no-print-directory -j 2 --output-sync=target test-release test-sanitized
+	@tools/timed.sh "soak" $(MAKE) --no-print-directory test-soak
+	@tools/timed.sh "package build and shipping checks" $(MAKE) --no-print-directory test-shipping
+	@tools/timed.sh "fuzzing" $(MAKE) --no-print-directory test-fuzz
+
+test-release:
+	@cd $(BUILD) && ../tools/timed.sh "release tests" ctest --output-on-failure -j $(JOBS) -LE 'shipping|soak'
+
+# The sanitizer build keeps only line tables for debugging (-g1): enough for a
+# report to name files, lines and the functions the leak suppressions match.
+test-sanitized:
+	@[ -f $(ASAN)/build.ninja ] || cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMIX_SANITIZE=ON \
+		-DCMAKE_CXX_FLAGS_DEBUG=-g1
+	@tools/timed.sh "sanitizer build" nice -n 10 cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
+	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-		ctest --output-on-failure -j $(JOBS) -L unit
+		../tools/timed.sh "sanitizer tests" ctest --output-on-failure -j $(JOBS) -L unit
+
+test-soak:
+	@cd $(BUILD) && ctest --output-on-failure -L soak
+
+test-shipping: package
+	@cd $(BUILD) && ../tools/timed.sh "shipping checks" ctest --output-on-failure -L shipping
+
+test-fuzz:
 	fuzz/run.sh -b $(FUZZ) -t $(FUZZ_TEST_TIME)
 
 # A headless player plays SOAK_GAMES whole games through every screen; prints

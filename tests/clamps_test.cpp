@@ -89,11 +89,11 @@ TEST(Clamps, MusicVolumeCommandIsSentOnEveryCall) {
         {-0.3, "setaudio bg volume to 0"},
         {3.0, "setaudio bg volume to 1000"},
     };
-    media_test::record(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         for (auto clamp : {clamp_settings, clamp_live_settings}) {
             reset_globals();
+            media_test::record(true);
             settings.music_volume = c.music_volume;
             clamp();
             if (clamp == clamp_settings) {

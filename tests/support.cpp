@@ -91,6 +91,9 @@ void reset_globals() {
     media_command[0] = '\0';
     typed_code.clear();
     entered_name.clear();
+    // Media commands are carried out again (a fixture that records them turns
+    // recording on after this) and none is left over from an earlier test.
+    media_test::record(false);
     media_test::take_recorded();
 }
 
@@ -213,7 +216,10 @@ int start_child_test(const std::string& full_name, const std::map<std::string, s
     std::vector<std::string> variables;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
-        if (!env.count(entry.substr(0, entry.find('=')))) variables.push_back(entry);
+        std::string name = entry.substr(0, entry.find('='));
+        // The child runs its one test whichever shard of the list its parent runs.
+        if (name.rfind("GTEST_SHARD", 0) == 0 || name == "GTEST_TOTAL_SHARDS") continue;
+        if (!env.count(name)) variables.push_back(entry);
     }
     for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
     std::vector<char*> envp;

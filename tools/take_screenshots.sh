@@ -42,13 +42,13 @@ shoot() {
 }
 
 # play_some N: drops N pairs spread evenly over the board (a new pair enters
-# over columns 3 and 4), turning one now and then; fails should the game end
-# meanwhile.
+# over columns 3 and 4), turning one now and then; returns 1 should the game
+# end meanwhile (its pairs are random: now and then they fill the entry row).
 play_some() {
     local i column moves
-    for i in $(seq "$1"); do
+    for ((i = 1; i <= $1; i++)); do
         wait_still
-        in_name_entry && fail "the game ended while setting up the picture"
+        in_name_entry && return 1
         moves=()
         [ $((i % 4)) -eq 0 ] && moves+=(Up)
         column=$((i * 5 % 6 + 1))
@@ -57,7 +57,24 @@ play_some() {
         keys "${moves[@]}" Down
     done
     wait_still
-    in_name_entry && fail "the game ended while setting up the picture"
+    ! in_name_entry
+}
+
+# game_in_play N PLAY_CAPTION MENU_CAPTION: from the menu with Play chosen, a
+# game with N pairs dropped. A game its random pairs end before that is left
+# without a name and another begun, a few times at most.
+game_in_play() {
+    local try
+    for ((try = 1; try <= 5; try++)); do
+        keys Return
+        wait_caption "$2"
+        play_some "$1" && return 0
+        echo "   the pairs ended that game early; another one"
+        wait_name_entry
+        keys Escape Escape   # empty the name, then leave without one
+        wait_caption "$3"
+    done
+    fail "five games in a row ended within $1 pairs"
 }
 
 start_xvfb
@@ -84,9 +101,8 @@ keys Escape
 wait_caption "Glomix - Menu"
 
 step "a game in play"
-keys Up Return
-wait_caption "Glomix - Play"
-play_some 18
+keys Up
+game_in_play 18 "Glomix - Play" "Glomix - Menu"
 shoot play
 keys Escape
 wait_caption "Glomix - Pause"
@@ -113,9 +129,8 @@ shoot_language() {
     shoot "options-$lg"
     keys Escape
     wait_caption "$menu"
-    keys Up Up Return
-    wait_caption "$play"
-    play_some 6
+    keys Up Up
+    game_in_play 6 "$play" "$menu"
     keys Escape
     wait_caption "$pause"
     shoot "pause-$lg"

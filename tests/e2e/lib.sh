@@ -4,14 +4,23 @@
 #
 # A script sources this file and calls e2e_init "$@" with CTest's arguments:
 #   <path of build/glomix> <source dir> <build dir>
-# Every wait is bounded, so a game that hangs fails its test instead of CI.
+# Every wait is bounded, so a game that hangs fails its test instead of CI,
+# and waits on an event (a caption, a size, the game's answer to a ping, the
+# screen settling, a file) rather than for a fixed time.
 # On any failure the screen is saved to <build dir>/e2e-shots/ together with the
 # game's folder and log; the game and Xvfb are always stopped on exit.
 
 set -u
 
 E2E_WAIT=${E2E_WAIT:-15}       # seconds any single wait may take
-E2E_KEY_DELAY=${E2E_KEY_DELAY:-60}
+E2E_KEY_DELAY=${E2E_KEY_DELAY:-20}  # ms between keys: SDL takes a release and a press within 2 ms for a held key
+# The screen has settled when it stays the same for E2E_QUIET_MS while the game
+# keeps answering pings, each within E2E_LATE_MS: a game in one of its timed
+# pauses (a merge at speed 3 holds a third of a second) answers late. A pause
+# too short to be seen so (under LATE plus the ~15 ms between pings, a merge
+# step at speed 20 say) is shorter than QUIET.
+E2E_QUIET_MS=${E2E_QUIET_MS:-150}
+E2E_LATE_MS=${E2E_LATE_MS:-60}
 
 e2e_init() {
     if [ $# -lt 3 ]; then
@@ -33,16 +42,18 @@ e2e_init() {
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
     local tool
-    for tool in Xvfb xdotool xwininfo xdpyinfo import od awk cc; do
+    for tool in Xvfb xdotool xwininfo xdpyinfo import convert identify awk cc; do
         command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
     done
     [ -x "$GAME_BIN" ] || fail "no game binary at $GAME_BIN"
-    build_wm_close
+    build_tool wm_close WM_CLOSE
+    build_tool x_probe X_PROBE
 }
 
 e2e_cleanup() {
     local rc=$?
     stop_game
+    stop_probe
     if [ -n "${MAP_WATCH_PID:-}" ]; then
         kill "$MAP_WATCH_PID" 2>/dev/null
         wait "$MAP_WATCH_PID" 2>/dev/null
@@ -103,33 +114,32 @@ keep_evidence() {
         rm -rf "$dest/game"
         cp -a "$GAME_DIR" "$dest/game" 2>/dev/null
     fi
+    [ -f "$WORK/xvfb.log" ] && cp "$WORK/xvfb.log" "$dest/xvfb.log"
     [ -f "$WORK/game.log" ] && cp "$WORK/game.log" "$dest/game.log" && {
         echo "   game output:" >&2
         tail -n 20 "$WORK/game.log" >&2
     }
 }
 
-# build_x_tool NAME: builds tests/e2e/NAME.c against Xlib into the build folder
-# (once, and again when the source is newer); prints its path.
-build_x_tool() {
+# build_tool NAME VAR: sets VAR to the small X client tests/e2e/NAME.c, built
+# when missing or older than its source: wm_close (the closing message a window
+# manager sends for the close box), x_probe (pings and screen grabs) and
+# map_watch (maps and unmaps of windows).
+build_tool() {
     local tool=$BUILD_DIR/e2e-tools/$1
     if [ ! -x "$tool" ] || [ "$SRC_DIR/tests/e2e/$1.c" -nt "$tool" ]; then
         mkdir -p "$BUILD_DIR/e2e-tools"
-        cc -O1 -o "$tool.$$" "$SRC_DIR/tests/e2e/$1.c" -lX11 && mv "$tool.$$" "$tool" || return 1
+        cc -O1 -o "$tool.$$" "$SRC_DIR/tests/e2e/$1.c" -lX11 &&
+            mv "$tool.$$" "$tool" || fail "cannot build $1 (needs libx11-dev)"
     fi
-    printf '%s\n' "$tool"
-}
-
-# The closing message a window manager sends for the close box.
-build_wm_close() {
-    WM_CLOSE=$(build_x_tool wm_close) || fail "cannot build wm_close (needs libx11-dev)"
+    printf -v "$2" '%s' "$tool"
 }
 
 # watch_maps: from now on, every map and unmap of a top-level window is noted
 # (in map_watch.log); returns once the watcher is listening.
 watch_maps() {
     local watcher i
-    watcher=$(build_x_tool map_watch) || fail "cannot build map_watch (needs libx11-dev)"
+    build_tool map_watch watcher
     "$watcher" >"$WORK/map_watch.log" 2>&1 &
     MAP_WATCH_PID=$!
     for i in $(seq $((E2E_WAIT * 10))); do
@@ -147,24 +157,65 @@ maps_of_window() {
 }
 
 # start_xvfb: a private X server on the first free display; exports DISPLAY.
+# It does not reset when its last client leaves (-noreset): a reset keeps the
+# next client waiting a tenth of a second.
 start_xvfb() {
     step "start Xvfb"
     local fifo=$WORK/display i
-    Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp -ac 3>"$fifo" \
+    Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp -ac -noreset 3>"$fifo" \
         >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for i in $(seq 100); do
+    for ((i = 1; i <= 100; i++)); do
         [ -s "$fifo" ] && break
         kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
         sleep 0.1
     done
     [ -s "$fifo" ] || fail "Xvfb chose no display"
     export DISPLAY=:$(head -n 1 "$fifo")
-    for i in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+    for ((i = 1; i <= 100; i++)); do
+        if xdpyinfo >/dev/null 2>&1; then
+            start_probe
+            return 0
+        fi
         sleep 0.1
     done
     fail "Xvfb on $DISPLAY does not answer"
+}
+
+# start_probe: one x_probe process serves the script's probe commands over a
+# pipe, with one connection to the X server, instead of a process each.
+start_probe() {
+    stop_probe
+    coproc PROBE { exec "$X_PROBE" serve; }
+}
+
+stop_probe() {
+    if [ -n "${PROBE_PID:-}" ]; then
+        kill "$PROBE_PID" 2>/dev/null
+        wait "$PROBE_PID" 2>/dev/null
+    fi
+    PROBE_PID=""
+}
+
+# probe COMMAND ARG...: an x_probe command (see tests/e2e/x_probe.c), its
+# output in PROBE_OUT and its exit code returned. Without the server (the X
+# server is gone, or this is a subshell that cannot see it) it runs x_probe.
+probe() {
+    local line rc=""
+    PROBE_OUT=""
+    if [ -n "${PROBE_PID:-}" ] && kill -0 "$PROBE_PID" 2>/dev/null && [ -n "${PROBE[1]:-}" ] &&
+        printf '%s\n' "$#" "$@" >&"${PROBE[1]}"; then
+        while IFS= read -r -t $((E2E_WAIT * 2 + 10)) line <&"${PROBE[0]}"; do
+            if [[ $line == "x_probe-done "* ]]; then
+                rc=${line#x_probe-done }
+                break
+            fi
+            PROBE_OUT+=${PROBE_OUT:+$'\n'}$line
+        done
+        [ -n "$rc" ] || fail "x_probe stopped answering ($1)"
+        return "$rc"
+    fi
+    PROBE_OUT=$("$X_PROBE" "$@")
 }
 
 # make_game_dir [FOLDER...]: a fresh game folder holding the named data folders
@@ -235,14 +286,24 @@ game_alive() {
     [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null
 }
 
+# deadline VAR [SECONDS]: sets VAR to the moment (microseconds) a wait begun
+# now ends, E2E_WAIT seconds from now by default; in_time VAR: before it.
+deadline() {
+    printf -v "$1" '%s' $((${EPOCHREALTIME//[!0-9]/} + ${2:-$E2E_WAIT} * 1000000))
+}
+in_time() {
+    ((${EPOCHREALTIME//[!0-9]/} < $1))
+}
+
 # find_window: sets WID to the game's visible window (waits for it). The
 # window may be re-created when its size changes, so callers look it up again.
 find_window() {
-    local i ids
-    for i in $(seq $((E2E_WAIT * 10))); do
-        ids=$(xdotool search --onlyvisible --name '^Glomix' 2>/dev/null)
-        if [ -n "$ids" ]; then
-            WID=$(printf '%s\n' "$ids" | tail -n 1)
+    local until
+    deadline until
+    while in_time "$until"; do
+        # the last visible window whose title begins with Glomix
+        if probe find Glomix; then
+            WID=$PROBE_OUT
             return 0
         fi
         if display_refused_game; then
@@ -252,68 +313,114 @@ find_window() {
             continue
         fi
         game_alive || fail "the game ended before showing its window"
-        sleep 0.1
+        sleep 0.05
     done
     fail "no window named Glomix within ${E2E_WAIT}s"
 }
 
 caption() {
-    xdotool getwindowname "$WID" 2>/dev/null
+    probe name "$WID" 2>/dev/null
+    printf '%s\n' "$PROBE_OUT"
 }
 
 # wait_caption TEXT: waits until the window's caption reads TEXT exactly.
 wait_caption() {
-    local want=$1 i
-    for i in $(seq $((E2E_WAIT * 10))); do
+    local want=$1 until
+    deadline until
+    while in_time "$until"; do
         find_window
-        [ "$(caption)" = "$want" ] && return 0
-        sleep 0.1
+        probe name "$WID" 2>/dev/null && [ "$PROBE_OUT" = "$want" ] && return 0
+        sleep 0.05
     done
     fail "caption is \"$(caption)\", expected \"$want\""
 }
 
 # window_size: prints "W H", the client size as the X server reports it.
 window_size() {
-    xwininfo -id "$WID" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}'
+    probe size "$WID"
+    printf '%s\n' "$PROBE_OUT"
 }
 
 # wait_window_size W H: waits until the X server reports that client size and
 # the game has redrawn it: a resize discards the input queued until then, so
 # the next input must come after that.
 wait_window_size() {
-    local want="$1 $2" i
-    for i in $(seq $((E2E_WAIT * 10))); do
+    local want="$1 $2" until
+    deadline until
+    while in_time "$until"; do
         find_window
         if [ "$(window_size)" = "$want" ]; then
             wait_still
             return 0
         fi
-        sleep 0.1
+        sleep 0.05
     done
     fail "window is $(window_size), expected $want"
 }
 
 focus_window() {
     find_window
-    timeout 5 xdotool windowfocus --sync "$WID" >/dev/null 2>&1 ||
-        xdotool windowfocus "$WID" >/dev/null 2>&1
+    probe focus "$WID" 5000 2>/dev/null
 }
 
-# keys KEYSYM...: real key presses (XTEST) to the focused game window, with a
-# pause after them so the game reads each before the next input arrives.
+# xdo ARG...: xdotool, tried again while a busy X server turns it away (it then
+# sends nothing); any other failure is its own.
+xdo() {
+    local try
+    for ((try = 1; try <= 20; try++)); do
+        xdotool "$@" 2>"$WORK/xdo.err" && return 0
+        grep -q "Can't open display" "$WORK/xdo.err" || break
+        sleep 0.1
+    done
+    cat "$WORK/xdo.err" >&2
+    return 1
+}
+
+# game_sync: waits until the game has read every input sent so far. The X
+# server hands the game its events in order, and the game answers a ping
+# (_NET_WM_PING) when it reads its queue, so the answer comes after the input.
+# A window gone meanwhile (the game ended or re-created it) was left after the
+# game read the input that made it so.
+game_sync() {
+    [ -n "$WID" ] || return 0
+    probe sync "$WID" $((E2E_WAIT * 1000))
+    case $? in
+        0 | 3) ;;
+        1) game_alive && fail "the game did not read its input within ${E2E_WAIT}s" ;;
+        *) fail "x_probe sync failed on window $WID" ;;
+    esac
+}
+
+# send_keys KEYSYM...: real key presses (XTEST) to the focused window, one at
+# a time: each is sent once the game has read the one before. The game drops a
+# key that waited a second in its queue, so keys sent all at once to a game
+# that is slow over the first (a busy machine) would be lost.
+send_keys() {
+    local key
+    for key in "$@"; do
+        xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
+        game_sync
+    done
+}
+
+# keys KEYSYM...: real key presses to the focused game window, the pointer out
+# of the way; returns once the game has read them.
 keys() {
     focus_window
     park_pointer
-    xdotool key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
-    sleep 0.2
+    send_keys "$@"
 }
 
-# type_text TEXT: typed characters, which the game reads from text input.
+# type_text TEXT: typed characters, which the game reads from text input, one
+# at a time as send_keys sends keys.
 type_text() {
+    local i
     focus_window
     park_pointer
-    xdotool type --delay "$E2E_KEY_DELAY" -- "$1" || fail "xdotool type $1"
-    sleep 0.2
+    for ((i = 0; i < ${#1}; i++)); do
+        xdo type --delay "$E2E_KEY_DELAY" -- "${1:i:1}" || fail "xdotool type ${1:i:1}"
+        game_sync
+    done
 }
 
 # pointer_to FX FY: moves the pointer to a fraction of the client area.
@@ -323,17 +430,18 @@ pointer_to() {
     size=$(window_size)
     w=${size% *}
     h=${size#* }
-    xdotool mousemove --window "$WID" "$(awk -v f="$1" -v n="$w" 'BEGIN {print int(f * n)}')" \
+    xdo mousemove --window "$WID" "$(awk -v f="$1" -v n="$w" 'BEGIN {print int(f * n)}')" \
         "$(awk -v f="$2" -v n="$h" 'BEGIN {print int(f * n)}')" || fail "mousemove"
-    sleep 0.1
+    game_sync
 }
 
 # click_at FX FY [BUTTON]: moves there, then presses and releases the button
 # (1 left, 2 middle, 3 right, 4/5 wheel away/toward the player).
 click_at() {
     pointer_to "$1" "$2"
-    xdotool click "${3:-1}" || fail "click"
-    sleep 0.2
+    # (--delay: xdotool otherwise sleeps 100 ms after even a single click)
+    xdo click --delay 1 "${3:-1}" || fail "click"
+    game_sync
 }
 
 # close_box: what the window manager sends when the player clicks the close box.
@@ -344,10 +452,11 @@ close_box() {
 
 # wait_exit [EXPECTED_CODE]: waits for the game to end and checks its code.
 wait_exit() {
-    local want=${1:-0} i rc
-    for i in $(seq $((E2E_WAIT * 10))); do
+    local want=${1:-0} until rc
+    deadline until
+    while in_time "$until"; do
         game_alive || break
-        sleep 0.1
+        sleep 0.05
     done
     game_alive && fail "the game is still running after ${E2E_WAIT}s"
     wait "$GAME_PID"
@@ -359,26 +468,38 @@ wait_exit() {
 
 # grab: captures the client area into SHOT (raw RGB) and SHOT_W/SHOT_H.
 grab() {
-    find_window
-    local size
-    size=$(window_size)
-    SHOT_W=${size% *}
-    SHOT_H=${size#* }
+    local until size="" rc
     SHOT=$WORK/shot.rgb
-    timeout 10 import -window "$WID" -depth 8 "rgb:$SHOT" 2>/dev/null || fail "import failed"
+    deadline until
+    while in_time "$until"; do
+        find_window
+        probe grab "$WID" "$SHOT"
+        rc=$?
+        if [ "$rc" -eq 0 ]; then
+            size=$PROBE_OUT
+            break
+        fi
+        # A window re-created or hidden since it was looked up is looked up again.
+        [ "$rc" -eq 3 ] || fail "cannot grab window $WID"
+        sleep 0.05
+    done
+    [ -n "$size" ] || fail "window $WID could not be grabbed within ${E2E_WAIT}s"
+    shot_size "$size"
+}
+
+# shot_size "W H": sets SHOT_W and SHOT_H and checks SHOT holds that picture.
+shot_size() {
+    SHOT_W=${1% *}
+    SHOT_H=${1#* }
     [ "$(stat -c %s "$SHOT")" -eq $((SHOT_W * SHOT_H * 3)) ] || fail "screenshot has the wrong size"
 }
 
-# count_color X1 Y1 X2 Y2 RRGGBB: pixels of exactly that colour in the last
-# grab, in the rectangle x1 <= x < x2, y1 <= y < y2 (pixels).
+# count_color X1 Y1 X2 Y2 RRGGBB...: pixels of exactly that colour in the last
+# grab, in the rectangle x1 <= x < x2, y1 <= y < y2 (pixels); for several
+# rectangles, their counts on one line.
 count_color() {
-    local row_bytes=$((SHOT_W * 3))
-    tail -c +$(($2 * row_bytes + 1)) "$SHOT" | head -c $((($4 - $2) * row_bytes)) |
-        od -An -v -tu1 -w3 | awk -v w="$SHOT_W" -v x1="$1" -v x2="$3" \
-            -v r=$((0x${5:0:2})) -v g=$((0x${5:2:2})) -v b=$((0x${5:4:2})) '
-            { x = (NR - 1) % w
-              if (x >= x1 && x < x2 && $1 == r && $2 == g && $3 == b) n++ }
-            END { print n + 0 }'
+    probe count "$SHOT" "$SHOT_W" "$@" || fail "cannot count pixels in $SHOT"
+    printf '%s\n' "$PROBE_OUT"
 }
 
 # count_color_frac FX1 FY1 FX2 FY2 RRGGBB: as count_color, in fractions.
@@ -397,26 +518,25 @@ expect_color() {
     [ "$n" -ge "$6" ] || fail "$7: $n pixels of #$5 in ($1,$2)-($3,$4), expected at least $6"
 }
 
-# screen_digest: a digest of the last grab below the frames-per-second box,
-# which is the only thing an idle screen keeps redrawing.
-screen_digest() {
-    tail -c +$((SHOT_W * 3 * (SHOT_H / 20 + 1) + 1)) "$SHOT" | md5sum | cut -d' ' -f1
-}
-
-# wait_still: waits until two grabs 0.3 s apart show the same picture, so the
-# game has finished an animation and is idling for input again.
+# wait_still: waits until the game has finished an animation and is idling
+# for input again: the picture below the frames-per-second box stays the same
+# while the game answers pings promptly (see E2E_QUIET_MS). Leaves that
+# picture in SHOT, as grab does.
 wait_still() {
-    local before after i
-    grab
-    before=$(screen_digest)
-    for i in $(seq $((E2E_WAIT * 3))); do
-        sleep 0.3
-        grab
-        after=$(screen_digest)
-        [ "$after" = "$before" ] && return 0
-        before=$after
+    local until size rc
+    SHOT=$WORK/shot.rgb
+    deadline until
+    while :; do
+        find_window
+        probe settle "$WID" "$E2E_QUIET_MS" "$E2E_LATE_MS" \
+            $(((until - ${EPOCHREALTIME//[!0-9]/}) / 1000)) "$SHOT"
+        rc=$?
+        size=$PROBE_OUT
+        [ "$rc" -eq 0 ] && break
+        [ "$rc" -eq 3 ] && in_time "$until" || fail "the screen never came to rest"
+        sleep 0.05   # the window was re-created or hidden: look it up again
     done
-    fail "the screen never came to rest"
+    shot_size "$size"
 }
 
 # expect_file FILE PRINTF_FORMAT: the file holds exactly these bytes.
@@ -465,7 +585,7 @@ expect_whole_files() {
 # (Under a bare Xvfb only a move relative to a window takes effect; one far off
 # it lands in the screen's corner, beyond any window the game can open.)
 park_pointer() {
-    xdotool mousemove --window "$WID" 5000 5000 >/dev/null 2>&1
+    xdo mousemove --window "$WID" 5000 5000 >/dev/null 2>&1
 }
 
 # image_rgb NAME: the data image converted to raw RGB (for 400 x 400 windows,
@@ -502,11 +622,9 @@ rows_match_image() {
 # cell_digest X Y: a digest of board cell (x, y) of the last grab: the 10 x 10
 # lattice cell whose corner lies at ((x-1)/10, (y-1)/10) of the window.
 cell_digest() {
-    local x1=$((($1 - 1) * SHOT_W / 10)) y1=$((($2 - 1) * SHOT_H / 10))
-    local x2=$(($1 * SHOT_W / 10)) y2=$(($2 * SHOT_H / 10)) row_bytes=$((SHOT_W * 3))
-    tail -c +$((y1 * row_bytes + 1)) "$SHOT" | head -c $(((y2 - y1) * row_bytes)) |
-        od -An -v -tu1 -w3 | awk -v w="$SHOT_W" -v x1="$x1" -v x2="$x2" '
-            { x = (NR - 1) % w; if (x >= x1 && x < x2) print }' | md5sum | cut -d' ' -f1
+    probe digest "$SHOT" "$SHOT_W" $((($1 - 1) * SHOT_W / 10)) $((($2 - 1) * SHOT_H / 10)) \
+        $(($1 * SHOT_W / 10)) $(($2 * SHOT_H / 10)) || fail "cannot read $SHOT"
+    printf '%s\n' "$PROBE_OUT"
 }
 
 # in_name_entry: the last grab shows the name entry: its two boxes, from 0.4 to
@@ -515,15 +633,18 @@ cell_digest() {
 in_name_entry() {
     local black yellow area
     area=$(((SHOT_W * 9 / 10 - SHOT_W * 4 / 10) * (SHOT_H * 6 / 10 - SHOT_H * 4 / 10)))
-    black=$(count_color_frac 0.4 0.4 0.9 0.6 000000)
-    yellow=$(count_color_frac 0.4 0.4 0.9 0.5 FCFC54)
+    # As count_color_frac does it, for both boxes in one count.
+    # shellcheck disable=SC2046
+    read -r black yellow <<<"$(count_color $(awk -v w="$SHOT_W" -v h="$SHOT_H" 'BEGIN {
+        print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.6 * h), "000000"
+        print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.5 * h), "FCFC54" }'))"
     [ "$black" -ge $((area / 2)) ] && [ "$yellow" -ge 30 ]
 }
 
 # wait_name_entry: waits until the name entry is on screen.
 wait_name_entry() {
     local i
-    for i in $(seq $((E2E_WAIT * 3))); do
+    for ((i = 1; i <= E2E_WAIT * 3; i++)); do
         wait_still
         in_name_entry && return 0
     done
@@ -534,7 +655,7 @@ wait_name_entry() {
 # until the game ends in the name entry; at most 120 pairs.
 play_until_over() {
     local n
-    for n in $(seq 120); do
+    for ((n = 1; n <= 120; n++)); do
         wait_still
         if in_name_entry; then
             echo "   the game ended after $((n - 1)) pairs"

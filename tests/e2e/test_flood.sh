@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Floods during play: each 20,000 key presses and a storm of mouse messages
-# (moves, wheel turns, right clicks) queued in front of the game at once. The game keeps up: it answers the click sent behind each flood
+# (moves, wheel turns, right clicks) queued in front of the game at once.
+# The game keeps up: it answers the click sent behind each flood
 # (a click on the side panel, which pauses it) within a wait that grows with
 # the flood's size. Its resident memory, taken once the game is at rest again,
 # stays flat from the first flood to the last. A close box sent right behind
@@ -40,7 +41,7 @@ fi
 send_flood() {
     focus_window
     park_pointer
-    sleep 0.3  # the game has taken these in and idles
+    game_sync  # the game has taken these in and idles
     kill -STOP "$GAME_PID"
     "$FLOOD" "$WID" "$FLOOD_KEYS" "$FLOOD_MOUSE" || { kill -CONT "$GAME_PID"; fail "the flood tool failed"; }
     "$@"
@@ -48,16 +49,16 @@ send_flood() {
     kill -CONT "$GAME_PID"
 }
 
-# caption_within SECONDS TEXT: the caption reads TEXT before SECONDS of wall
-# time have passed (the X tools' own time counted).
-caption_within() {
-    local deadline
-    deadline=$(awk -v s="$(date +%s.%N)" -v w="$1" 'BEGIN { printf "%.1f", s + w }')
-    while awk -v d="$deadline" -v n="$(date +%s.%N)" 'BEGIN { exit !(n < d) }'; do
-        [ "$(caption)" = "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "caption is \"$(caption)\" $1 s after the flood, expected \"$2\""
+# queued_click FX FY: a left click at a fraction of the client area that does
+# not wait for the game to read it (the game may be stopped).
+queued_click() {
+    local size w h
+    size=$(window_size)
+    w=${size% *}
+    h=${size#* }
+    xdo mousemove --window "$WID" "$(awk -v f="$1" -v n="$w" 'BEGIN {print int(f * n)}')" \
+        "$(awk -v f="$2" -v n="$h" 'BEGIN {print int(f * n)}')" || fail "mousemove"
+    xdo click --delay 1 1 || fail "click"
 }
 
 # flood_and_answer: a flood and behind it a click on the side panel. Input is
@@ -68,8 +69,8 @@ caption_within() {
 flood_and_answer() {
     local answered bound
     bound=$((FLOOD_BASE_WAIT + (FLOOD_KEYS * 2 + FLOOD_MOUSE) / EVENTS_PER_SECOND))
-    send_flood click_at 0.15 0.5
-    caption_within "$bound" "Glomix - Pause"
+    send_flood queued_click 0.15 0.5
+    E2E_WAIT=$bound wait_caption "Glomix - Pause"
     answered=$(date +%s.%N)
     keys Escape
     keys Down

@@ -11,11 +11,11 @@ make_game_dir
 write_config 3 400 400 1 1 3
 settings_file='lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
 
-# press KEYSYM...: real key presses that leave the pointer where it is.
+# press KEYSYM...: real key presses that leave the pointer where it is;
+# returns once the game has read them.
 press() {
     focus_window
-    xdotool key --delay "$E2E_KEY_DELAY" "$@" || fail "xdotool key $*"
-    sleep 0.1
+    send_keys "$@"
 }
 
 # rest_at FX FY: a real pointer move to a fraction of the client area, where
@@ -25,22 +25,19 @@ rest_at() {
 }
 
 # red_rows Y...: for each fraction of the height, the pixels of the selected
-# colour in a band around it (the label and value of one row), from one grab.
+# colour in a band around it (the label and value of one row), in the last grab.
 red_rows() {
-    grab
-    od -An -v -tu1 -w3 "$SHOT" | awk -v w="$SHOT_W" -v h="$SHOT_H" -v ys="$*" '
-        BEGIN { n = split(ys, y, " ") }
-        $1 == 252 && $2 == 84 && $3 == 84 {
-            row = int((NR - 1) / w); col = (NR - 1) % w
-            if (col < 0.05 * w || col >= 0.95 * w) next
-            for (i = 1; i <= n; i++)
-                if (row >= (y[i] - 0.03) * h && row < (y[i] + 0.03) * h) count[i]++
-        }
-        END { for (i = 1; i <= n; i++) printf "%d ", count[i] + 0; print "" }'
+    # Whole pixels x and y with 0.05 w <= x < 0.95 w and (Y - 0.03) h <= y < (Y + 0.03) h.
+    # shellcheck disable=SC2046
+    count_color $(awk -v w="$SHOT_W" -v h="$SHOT_H" -v ys="$*" '
+        function up(v) { return v == int(v) ? v : int(v) + 1 }
+        BEGIN { n = split(ys, y, " ")
+                for (i = 1; i <= n; i++)
+                    print up(0.05 * w), up((y[i] - 0.03) * h), up(0.95 * w), up((y[i] + 0.03) * h), "FC5454" }')
 }
 
-# selected_row ROWS...: the one row drawn selected (1-based among the given
-# fractions of the height), or "none" when not exactly one row is.
+# selected_row ROWS...: the one row drawn selected in the last grab (1-based
+# among the given fractions of the height), or "none" when not exactly one row is.
 selected_row() {
     local counts found=none n=0 count
     counts=$(red_rows "$@")
@@ -57,26 +54,24 @@ selected_row() {
     echo "$found"
 }
 
-# expect_selected ROW Y...: waits (up to 3 s) until row ROW alone is drawn
-# selected: the window may just have been re-created and not yet drawn.
+# expect_selected ROW Y...: once the screen has settled (the window may just
+# have been re-created and not yet drawn), row ROW alone is drawn selected.
 expect_selected() {
-    local want=$1 i got
+    local want=$1 got
     shift
-    for i in $(seq 10); do
-        got=$(selected_row "$@")
-        [ "$got" = "$want" ] && return 0
-        sleep 0.1
-    done
-    fail "row $got is drawn selected, not row $want"
+    wait_still
+    got=$(selected_row "$@")
+    [ "$got" = "$want" ] || fail "row $got is drawn selected, not row $want"
 }
 
 # wait_size W H [SECONDS]: waits until the X server reports that client size.
 wait_size() {
-    local want="$1 $2" i
-    for i in $(seq $((${3:-$E2E_WAIT} * 10))); do
+    local want="$1 $2" until
+    deadline until "${3:-$E2E_WAIT}"
+    while in_time "$until"; do
         find_window
         [ "$(window_size)" = "$want" ] && return 0
-        sleep 0.1
+        sleep 0.05
     done
     fail "window is $(window_size), expected $want"
 }
@@ -86,7 +81,7 @@ wait_size() {
 # (re-created under the resting pointer) and Left narrows it again.
 size_steps() {
     local rows=($1) width_row=$2 row moves
-    for row in $(seq ${#rows[@]}); do
+    for ((row = 1; row <= ${#rows[@]}; row++)); do
         step "pointer resting over row $row, width up and down"
         rest_at 0.5 "${rows[$((row - 1))]}"
         expect_selected "$row" "${rows[@]}"
@@ -120,7 +115,7 @@ HOLDER=$!
 trap 'rc=$?; kill "$HOLDER" 2>/dev/null; (exit $rc); e2e_cleanup' EXIT
 
 step "learn where the window appears"
-xdotool mousemove 1599 1399
+xdo mousemove 1599 1399
 start_game
 wait_caption "Glomix - Menu"
 find_window
@@ -129,7 +124,7 @@ press Escape
 wait_exit 0
 
 step "start-up under a pointer resting over HighScore"
-xdotool mousemove $((${origin% *} + 200)) $((${origin#* } + 280))
+xdo mousemove $((${origin% *} + 200)) $((${origin#* } + 280))
 start_game
 wait_caption "Glomix - Menu"
 wait_still
@@ -163,13 +158,13 @@ expect_file glomix.ini "$settings_file"
 
 step "the desktop shows the window again under the resting pointer"
 find_window
-xdotool windowunmap --sync "$WID" && xdotool windowmap --sync "$WID" || fail "could not hide and show the window"
+xdo windowunmap --sync "$WID" && xdo windowmap --sync "$WID" || fail "could not hide and show the window"
 wait_still
 [ "$(occupied_entry_cells)" = 0011000 ] || fail "the pair moved when the window appeared: $(occupied_entry_cells)"
 
 step "a real move right after the window appeared counts, once"
-xdotool windowunmap --sync "$WID" && xdotool windowmap --sync "$WID" || fail "could not hide and show the window"
-xdotool mousemove --window "$WID" 340 200 || fail "mousemove"
+xdo windowunmap --sync "$WID" && xdo windowmap --sync "$WID" || fail "could not hide and show the window"
+xdo mousemove --window "$WID" 340 200 || fail "mousemove"
 wait_still
 # One message, one step toward column 9.
 [ "$(occupied_entry_cells)" = 0001100 ] || fail "the pair is not in columns 7 and 8: $(occupied_entry_cells)"
