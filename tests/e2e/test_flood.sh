@@ -4,15 +4,16 @@
 # The game keeps up: it answers the click sent behind each flood
 # (a click on the side panel, which pauses it) within a wait that grows with
 # the flood's size. Its resident memory, taken once the game is at rest again,
-# stays flat from the first flood to the last. A close box sent right behind
+# stays flat after two warm-up floods. A close box sent right behind
 # one more flood ends the game within two seconds, every file whole.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
 FLOOD_KEYS=20000
 FLOOD_MOUSE=6000
-FLOODS=4           # the first warms up; memory is judged over the other three
-RSS_MARGIN_KB=3072 # what the later floods may add to the memory after the first
+FLOODS=5           # memory is judged over the floods after the warm-up
+WARM_UP_FLOODS=2   # Xlib's queue and the heap reach their size over the first two
+RSS_MARGIN_KB=3072 # what the later floods may add to the memory after the warm-up
 # A flood of n events must be answered within FLOOD_BASE_WAIT + n / EVENTS_PER_SECOND
 # seconds (on a loaded CI machine; an idle one needs a fraction of it).
 FLOOD_BASE_WAIT=4
@@ -41,12 +42,29 @@ fi
 send_flood() {
     focus_window
     park_pointer
-    game_sync  # the game has taken these in and idles
-    kill -STOP "$GAME_PID"
+    game_sync  # the game has taken these in
+    stop_while_idle
     "$FLOOD" "$WID" "$FLOOD_KEYS" "$FLOOD_MOUSE" || { kill -CONT "$GAME_PID"; fail "the flood tool failed"; }
     "$@"
     SENT_AT=$(date +%s.%N)
     kill -CONT "$GAME_PID"
+}
+
+# stop_while_idle: stops the game where it idles between frames (asleep until
+# its next frame), not inside its read of the window system's queue: the flood
+# is to wait for the game's next look at the queue, as it does when the game
+# falls behind. A backlog that arrives in the middle of a read is taken in by
+# that read as it comes, which this test does not cover.
+stop_while_idle() {
+    local try call
+    for ((try = 0; try < 200; try++)); do
+        kill -STOP "$GAME_PID"
+        read -r call _ <"/proc/$GAME_PID/syscall"
+        [ "$call" = 230 ] && return 0  # clock_nanosleep: the pacing's sleep
+        kill -CONT "$GAME_PID"
+        sleep 0.01
+    done
+    fail "the game was never found asleep between frames"
 }
 
 # queued_click FX FY: a left click at a fraction of the client area that does
@@ -81,19 +99,25 @@ flood_and_answer() {
         printf "   answered %.1f s after the flood (bound %d s); resident %d KB\n", a - s, b, r }'
 }
 
-step "warm-up flood: $FLOOD_KEYS keys and $FLOOD_MOUSE mouse messages"
-echo "   resident $(resident_kb) KB before it"
-flood_and_answer
-first_kb=$RSS_KB
-highest_kb=$RSS_KB
-for i in $(seq 2 "$FLOODS"); do
-    step "flood $i of $FLOODS"
+echo "   resident $(resident_kb) KB before the floods"
+warm_kb=0
+for i in $(seq "$FLOODS"); do
+    if [ "$i" -le "$WARM_UP_FLOODS" ]; then
+        step "warm-up flood $i: $FLOOD_KEYS keys and $FLOOD_MOUSE mouse messages"
+    else
+        step "flood $i of $FLOODS"
+    fi
     flood_and_answer
-    [ "$RSS_KB" -gt "$highest_kb" ] && highest_kb=$RSS_KB
+    if [ "$i" -le "$WARM_UP_FLOODS" ]; then
+        [ "$RSS_KB" -gt "$warm_kb" ] && warm_kb=$RSS_KB
+        highest_kb=$warm_kb
+    elif [ "$RSS_KB" -gt "$highest_kb" ]; then
+        highest_kb=$RSS_KB
+    fi
 done
 step "memory flat across the floods"
-[ $((highest_kb - first_kb)) -le "$RSS_MARGIN_KB" ] ||
-    fail "resident memory grew from $first_kb KB after the first flood to $highest_kb KB (margin $RSS_MARGIN_KB KB)"
+[ $((highest_kb - warm_kb)) -le "$RSS_MARGIN_KB" ] ||
+    fail "resident memory grew from $warm_kb KB after the warm-up to $highest_kb KB (margin $RSS_MARGIN_KB KB)"
 
 step "close box right behind a flood"
 send_flood close_box
