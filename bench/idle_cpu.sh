@@ -14,6 +14,7 @@ BIN=$(readlink -f "${1:?usage: $0 path/to/glomix [seconds]}")
 SECONDS_IDLE=${2:-10}
 HERE=$(cd "$(dirname "$0")" && pwd)
 DATA=$HERE/../data
+. "$HERE/game_folder.sh"
 OUT=${BENCH_OUT:-/tmp/glomix-bench}
 mkdir -p "$OUT"
 
@@ -45,12 +46,7 @@ ticks_per_second=$(getconf CLK_TCK)
 printf '%-11s %10s %8s  %s\n' "window" "cpu %" "seconds" "fps screenshot"
 for size in 400 1200; do
     game=$WORK/$size
-    mkdir -p "$game"
-    for d in image sound lg; do
-        [ -d "$DATA/$d" ] && cp -r "$DATA/$d" "$game/"
-    done
-    mkdir -p "$game/lg"
-    printf 'lg\\zh_cn.lg\r\nguest\r\n3\r\n%d\r\n%d\r\n1\r\n1\r\n3\r\n' "$size" "$size" > "$game/glomix.ini"
+    game_folder "$game" "$size"
 
     (cd "$game" && exec "$BIN") >"$game/log" 2>&1 &
     GAME_PID=$!

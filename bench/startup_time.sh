@@ -22,6 +22,7 @@ BIN=$(readlink -f "${1:?usage: $0 path/to/glomix [rounds]}")
 ROUNDS=${2:-11}
 HERE=$(cd "$(dirname "$0")" && pwd)
 DATA=$HERE/../data
+. "$HERE/game_folder.sh"
 
 for tool in Xvfb python3 cc pkg-config; do
     command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
@@ -50,12 +51,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 for size in 400 1200; do
     game=$WORK/game-$size
-    mkdir -p "$game"
-    for d in image sound lg; do
-        [ -d "$DATA/$d" ] && cp -r "$DATA/$d" "$game/"
-    done
-    mkdir -p "$game/lg"
-    printf 'lg\\zh_cn.lg\r\nguest\r\n3\r\n%d\r\n%d\r\n1\r\n1\r\n3\r\n' "$size" "$size" > "$game/glomix.ini"
+    game_folder "$game" "$size"
 done
 
 python3 - "$BIN" "$WORK" "$ROUNDS" <<'PYEOF'

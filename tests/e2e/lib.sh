@@ -423,8 +423,9 @@ type_text() {
     done
 }
 
-# pointer_to FX FY: moves the pointer to a fraction of the client area.
-pointer_to() {
+# send_pointer_to FX FY: moves the pointer to a fraction of the client area
+# without waiting for the game to read the move (the game may be stopped).
+send_pointer_to() {
     find_window
     local size w h
     size=$(window_size)
@@ -432,6 +433,11 @@ pointer_to() {
     h=${size#* }
     xdo mousemove --window "$WID" "$(awk -v f="$1" -v n="$w" 'BEGIN {print int(f * n)}')" \
         "$(awk -v f="$2" -v n="$h" 'BEGIN {print int(f * n)}')" || fail "mousemove"
+}
+
+# pointer_to FX FY: the same, returning once the game has read the move.
+pointer_to() {
+    send_pointer_to "$1" "$2"
     game_sync
 }
 
@@ -664,6 +670,38 @@ play_until_over() {
         "$@"
     done
     fail "the game did not end after 120 pairs"
+}
+
+# start_playing [VAR=VALUE...]: starts the game and opens a game from its menu.
+start_playing() {
+    start_game "$@"
+    wait_caption "Glomix - Menu"
+    keys Return
+    wait_caption "Glomix - Play"
+}
+
+# leave_by_high_scores: from the name entry, the name is taken with Return,
+# then the high score table and the menu are left with Escape: the game ends
+# with code 0.
+leave_by_high_scores() {
+    keys Return
+    wait_caption "Glomix - HighScore"
+    keys Escape
+    wait_caption "Glomix - Menu"
+    keys Escape
+    wait_exit 0
+}
+
+# record_whole_game NAME: from the menu, plays a game to its end dropping
+# pairs, leaves by the high scores, and checks that highscore.db holds the game
+# under NAME (the name glomix.ini offers).
+record_whole_game() {
+    keys Return
+    wait_caption "Glomix - Play"
+    play_until_over keys Down
+    leave_by_high_scores
+    [ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = "$1" ] ||
+        fail "the game was not recorded in $GAME_DIR/highscore.db"
 }
 
 # expect_play_board_at_size: the play screen is drawn for the current window

@@ -9,10 +9,7 @@ start_xvfb
 
 # Start, drop two pairs, abandon the game, accept the offered name, leave.
 play_a_little() {
-    start_game "$@"
-    wait_caption "Glomix - Menu"
-    keys Return
-    wait_caption "Glomix - Play"
+    start_playing "$@"
     keys Down
     wait_still
     keys Down
@@ -21,12 +18,7 @@ play_a_little() {
     wait_caption "Glomix - Pause"
     keys Down Return
     wait_name_entry
-    keys Return
-    wait_caption "Glomix - HighScore"
-    keys Escape
-    wait_caption "Glomix - Menu"
-    keys Escape
-    wait_exit 0
+    leave_by_high_scores
 }
 
 step "no sound folder"

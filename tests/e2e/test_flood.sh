@@ -21,10 +21,7 @@ EVENTS_PER_SECOND=5000
 
 start_xvfb
 make_game_dir
-start_game
-wait_caption "Glomix - Menu"
-keys Return
-wait_caption "Glomix - Play"
+start_playing
 
 resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$GAME_PID/status"; }
 
@@ -70,12 +67,7 @@ stop_while_idle() {
 # queued_click FX FY: a left click at a fraction of the client area that does
 # not wait for the game to read it (the game may be stopped).
 queued_click() {
-    local size w h
-    size=$(window_size)
-    w=${size% *}
-    h=${size#* }
-    xdo mousemove --window "$WID" "$(awk -v f="$1" -v n="$w" 'BEGIN {print int(f * n)}')" \
-        "$(awk -v f="$2" -v n="$h" 'BEGIN {print int(f * n)}')" || fail "mousemove"
+    send_pointer_to "$1" "$2"
     xdo click --delay 1 1 || fail "click"
 }
 

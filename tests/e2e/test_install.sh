@@ -118,17 +118,7 @@ step "the installed game plays a whole game and records it"
 write_config 5 400 400 1 1 20 alice
 run_launcher
 wait_caption "Glomix - Menu"
-keys Return
-wait_caption "Glomix - Play"
-play_until_over keys Down
-keys Return
-wait_caption "Glomix - HighScore"
-keys Escape
-wait_caption "Glomix - Menu"
-keys Escape
-wait_exit 0
-[ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = alice ] ||
-    fail "the game was not recorded in $GAME_DIR/highscore.db"
+record_whole_game alice
 
 step "upgrade over the earlier layout"
 # The earlier layout installed the data into <prefix>/share/glomix, which for

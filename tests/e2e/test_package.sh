@@ -113,17 +113,7 @@ wait_exit 0
 write_config 5 400 400 1 1 20 player
 run_entry
 wait_caption "Glomix - Menu"
-keys Return
-wait_caption "Glomix - Play"
-play_until_over keys Down
-keys Return
-wait_caption "Glomix - HighScore"
-keys Escape
-wait_caption "Glomix - Menu"
-keys Escape
-wait_exit 0
-[ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = player ] ||
-    fail "the game was not recorded in $GAME_DIR/highscore.db"
+record_whole_game player
 for d in image sound; do
     [ "$(readlink "$GAME_DIR/$d")" = "/usr/games/../share/games/glomix/$d" ] ||
         fail "$d links to $(readlink "$GAME_DIR/$d")"

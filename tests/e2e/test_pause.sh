@@ -5,10 +5,7 @@
 e2e_init "$@"
 start_xvfb
 make_game_dir
-start_game
-wait_caption "Glomix - Menu"
-keys Return
-wait_caption "Glomix - Play"
+start_playing
 keys Down                   # one pair on the board
 wait_still
 
@@ -32,12 +29,7 @@ keys Down Return
 wait_name_entry
 keys Escape
 type_text "Pauline"
-keys Return
-wait_caption "Glomix - HighScore"
-keys Escape
-wait_caption "Glomix - Menu"
-keys Escape
-wait_exit 0
+leave_by_high_scores
 [ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = Pauline ] ||
     fail "highscore.db does not hold Pauline's game"
 expect_file glomix.ini 'lg\\zh_cn.lg\r\nPauline\r\n3\r\n400\r\n450\r\n1\r\n1\r\n3\r\n'
