@@ -18,6 +18,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_hooks.h"
+#include "platform/serial_worker.h"
 
 namespace kit {
 
@@ -46,7 +47,6 @@ namespace kit {
 // leaves that alone until it has waited for the job; so no caller of the kit
 // can tell that the work was done elsewhere, only that it was done sooner.
 // Nothing of the game's own state is ever touched there.
-using Ticket = std::uint64_t;  // 0: no job
 Ticket run_in_background(std::function<void()> job);
 // Returns once the job of that ticket (and every one before it) is done.
 void wait_for(Ticket ticket);

@@ -3,72 +3,21 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/media_internal.h"
+#include "platform/serial_worker.h"
 
 namespace media {
 
 namespace {
 
-struct Thread {
-    std::mutex lock;
-    std::condition_variable work;   // a command came, or the thread is to end
-    std::condition_variable done;   // a command was carried out
-    std::deque<std::string> queue;
-    std::uint64_t sent = 0;         // commands handed over so far
-    std::uint64_t carried_out = 0;  // of which carried out
-    bool ending = false;
-    bool running = false;
-    std::thread thread;
-};
-
 // Never destroyed: the process may end (the close box) while the thread waits
-// on it or works.
-Thread& media_thread() {
-    static Thread& t = *new Thread;
+// on it or works. The thread loads the library as it starts.
+kit::SerialWorker& media_thread() {
+    static kit::SerialWorker& t = *new kit::SerialWorker([] { load_mixer(); });
     return t;
-}
-
-void run() {
-    load_mixer();
-    Thread& t = media_thread();
-    for (;;) {
-        std::string command;
-        {
-            std::unique_lock<std::mutex> hold(t.lock);
-            t.work.wait(hold, [&] { return !t.queue.empty() || t.ending; });
-            if (t.queue.empty()) break;
-            command = std::move(t.queue.front());
-            t.queue.pop_front();
-        }
-        carry_out(command);
-        {
-            std::lock_guard<std::mutex> hold(t.lock);
-            ++t.carried_out;
-        }
-        t.done.notify_all();
-    }
-    SDL_TLSCleanup();  // SDL's record for this thread (see kit_worker.cpp)
-}
-
-// Waits (holding the lock) until the command numbered `number` is carried out.
-void wait_for(std::unique_lock<std::mutex>& hold, std::uint64_t number) {
-    Thread& t = media_thread();
-    t.done.wait(hold, [&] { return t.carried_out >= number; });
-}
-
-void start_locked(Thread& t) {
-    if (t.running) return;
-    t.ending = false;
-    t.running = true;
-    t.thread = std::thread(run);
 }
 
 // Names of the library, newest first.
@@ -126,39 +75,16 @@ bool load_mixer() {
 const MixerLibrary& mix() { return loaded; }
 
 void start_thread() {
-    Thread& t = media_thread();
-    std::lock_guard<std::mutex> hold(t.lock);
-    start_locked(t);
+    media_thread().give([] {});
 }
 
 void post(std::string_view command) {
-    Thread& t = media_thread();
-    const bool waits = waits_for_end(command);
-    std::unique_lock<std::mutex> hold(t.lock);
-    start_locked(t);
-    t.queue.emplace_back(command);
-    const std::uint64_t number = ++t.sent;
-    t.work.notify_one();
-    if (waits) wait_for(hold, number);
+    const kit::Ticket ticket = media_thread().give([command = std::string(command)] { carry_out(command); });
+    if (waits_for_end(command)) media_thread().wait_for(ticket);
 }
 
-void settle() {
-    Thread& t = media_thread();
-    std::unique_lock<std::mutex> hold(t.lock);
-    wait_for(hold, t.sent);
-}
+void settle() { media_thread().settle(); }
 
-void stop_thread() {
-    Thread& t = media_thread();
-    {
-        std::lock_guard<std::mutex> hold(t.lock);
-        if (!t.running) return;
-        t.ending = true;
-    }
-    t.work.notify_one();
-    t.thread.join();  // the thread carries out what is queued before it ends
-    std::lock_guard<std::mutex> hold(t.lock);
-    t.running = false;
-}
+void stop_thread() { media_thread().stop(); }
 
 }  // namespace media

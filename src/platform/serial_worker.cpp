@@ -1,0 +1,69 @@
+#include "platform/serial_worker.h"
+
+#include <SDL.h>
+
+namespace kit {
+
+void SerialWorker::run() {
+    if (on_start_) on_start_();
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            work_.wait(hold, [&] { return !jobs_.empty() || ending_; });
+            if (jobs_.empty()) break;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            ++finished_;
+        }
+        done_.notify_all();
+    }
+    // SDL keeps a record per thread (its error text) that it frees only for
+    // threads of its own making.
+    SDL_TLSCleanup();
+}
+
+Ticket SerialWorker::give(std::function<void()> job) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!running_) {
+        ending_ = false;
+        running_ = true;
+        thread_ = std::thread([this] { run(); });
+    }
+    jobs_.push_back(std::move(job));
+    work_.notify_one();
+    return ++given_;
+}
+
+void SerialWorker::wait_for(Ticket ticket) {
+    if (ticket == 0) return;
+    std::unique_lock<std::mutex> hold(lock_);
+    done_.wait(hold, [&] { return finished_ >= ticket; });
+}
+
+void SerialWorker::settle() {
+    Ticket last;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        last = given_;
+    }
+    wait_for(last);
+}
+
+void SerialWorker::stop() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!running_) return;
+        ending_ = true;
+    }
+    work_.notify_one();
+    thread_.join();  // the thread finishes every job given before it ends
+    std::lock_guard<std::mutex> hold(lock_);
+    running_ = false;
+}
+
+}  // namespace kit

@@ -1,0 +1,46 @@
+// A thread of its own that carries out jobs one at a time, in the order given.
+// The kit's background work and the media commands each have one.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace kit {
+
+using Ticket = std::uint64_t;  // 0: no job
+
+class SerialWorker {
+public:
+    // `on_start` runs on the thread each time it starts, before its first job.
+    explicit SerialWorker(std::function<void()> on_start = {}) : on_start_(std::move(on_start)) {}
+
+    // Hands over a job (starting the thread if it is not running); the ticket
+    // names it for wait_for.
+    Ticket give(std::function<void()> job);
+    // Returns once the job of that ticket (and every one before it) is done.
+    void wait_for(Ticket ticket);
+    // Returns once every job given so far is done.
+    void settle();
+    // Waits for every job and ends the thread (restarted by the next job).
+    void stop();
+
+private:
+    void run();
+
+    std::function<void()> on_start_;
+    std::mutex lock_;
+    std::condition_variable work_;  // a job came, or the thread is to end
+    std::condition_variable done_;  // a job finished
+    std::deque<std::function<void()>> jobs_;
+    Ticket given_ = 0;     // jobs handed over so far
+    Ticket finished_ = 0;  // of which done
+    bool ending_ = false;
+    bool running_ = false;
+    std::thread thread_;
+};
+
+}  // namespace kit
