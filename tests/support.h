@@ -17,7 +17,7 @@ public:
     const std::string& path() const { return path_; }
     // Links image/ and sound/ and copies lg/ from the source tree's data folder.
     void seed_data() const;
-    // Writes a file relative to the folder (design paths with backslashes work too).
+    // Writes a file relative to the folder (game paths with backslashes work too).
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;

@@ -12,23 +12,23 @@
 #include <cstdlib>
 #include <vector>
 
-std::string host_path(const std::string& design_path) {
-    std::string path = design_path;
+std::string host_path(const std::string& game_path) {
+    std::string path = game_path;
     for (char& c : path) {
         if (c == '\\') c = '/';
     }
     return path;
 }
 
-bool can_open_for_reading(const std::string& design_path) {
-    std::FILE* f = std::fopen(host_path(design_path).c_str(), "rb");
+bool can_open_for_reading(const std::string& game_path) {
+    std::FILE* f = std::fopen(host_path(game_path).c_str(), "rb");
     if (!f) return false;
     std::fclose(f);
     return true;
 }
 
-std::optional<std::string> read_whole_file(const std::string& design_path, std::size_t max_bytes) {
-    std::FILE* f = std::fopen(host_path(design_path).c_str(), "rb");
+std::optional<std::string> read_whole_file(const std::string& game_path, std::size_t max_bytes) {
+    std::FILE* f = std::fopen(host_path(game_path).c_str(), "rb");
     if (!f) return std::nullopt;
     std::string text;
     char buffer[65536];
@@ -126,9 +126,9 @@ int open_temporary(const std::string& temp) {
 
 }  // namespace
 
-bool write_file_atomically(const std::string& design_path, const std::string& content) {
+bool write_file_atomically(const std::string& game_path, const std::string& content) {
     // A link is saved through: the new file replaces the file it names.
-    const auto target = resolve_links(host_path(design_path));
+    const auto target = resolve_links(host_path(game_path));
     if (!target || target->empty()) return false;
     Keep keep;
     struct stat old {};

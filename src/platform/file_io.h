@@ -5,15 +5,15 @@
 #include <optional>
 #include <string>
 
-// The design writes paths with backslashes ("lg\zh_cn.lg"); this maps them to
+// The game writes its paths with backslashes ("lg\zh_cn.lg"); this maps them to
 // the host's separator. The one place where that happens.
-std::string host_path(const std::string& design_path);
+std::string host_path(const std::string& game_path);
 
 // Whether the file can be opened for reading.
-bool can_open_for_reading(const std::string& design_path);
+bool can_open_for_reading(const std::string& game_path);
 
 // The whole file, or nothing when it cannot be opened. Reads at most max_bytes.
-std::optional<std::string> read_whole_file(const std::string& design_path,
+std::optional<std::string> read_whole_file(const std::string& game_path,
                                            std::size_t max_bytes = 64u << 20);
 
 // Writes content to a temporary file in the same folder, flushes it to disk and
@@ -24,12 +24,12 @@ std::optional<std::string> read_whole_file(const std::string& design_path,
 // a symbolic link is saved through, replacing the file it names. The temporary
 // file has one fixed name per target ("<name>.glomix-tmp"), so saves cut short
 // leave at most that one file, which the next save takes over.
-bool write_file_atomically(const std::string& design_path, const std::string& content);
+bool write_file_atomically(const std::string& game_path, const std::string& content);
 
 // How every data file is loaded: a file that cannot be opened for reading is
 // written from the values in memory, and nothing is read; otherwise it is read.
-inline void load_or_write(const std::string& design_path, void (*read)(), void (*write)()) {
-    if (can_open_for_reading(design_path)) {
+inline void load_or_write(const std::string& game_path, void (*read)(), void (*write)()) {
+    if (can_open_for_reading(game_path)) {
         read();
     } else {
         write();

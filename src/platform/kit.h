@@ -105,7 +105,7 @@ private:
     std::unique_ptr<KitImage, Delete> image_;
 };
 
-// Loads a BMP or PNG (design path, backslashes allowed) and resizes the image
+// Loads a BMP or PNG (game path, backslashes allowed) and resizes the image
 // to it; zero-alpha PNG pixels become 0. A failed load leaves the image as it was.
 void gfx_load_image(KitImage* image, const std::string& path);
 // The same for a picture of a known role: one wider than max_width or higher

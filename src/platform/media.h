@@ -1,5 +1,5 @@
 // Media commands: the one way the game makes a sound. Carried out on SDL2_mixer
-// in src/platform. Understands exactly these forms (F a design path, A an alias):
+// in src/platform. Understands exactly these forms (F a game path, A an alias):
 //   open F alias A | play A | play A wait | play A repeat
 //   setaudio A volume to N (0..1000) | close A
 // Every alias is its own voice. Results are ignored by design: an unknown alias,
