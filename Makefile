@@ -50,9 +50,11 @@ test-release:
 
 # The sanitizer build keeps only line tables for debugging (-g1): enough for a
 # report to name files, lines and the functions the leak suppressions match.
+# It is built with clang (installed for the fuzz targets anyway), which builds
+# it with about a third less processor time than g++; the release build stays g++.
 test-sanitized:
-	@[ -f $(ASAN)/build.ninja ] || cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGLOMIX_SANITIZE=ON \
-		-DCMAKE_CXX_FLAGS_DEBUG=-g1
+	@[ -f $(ASAN)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DGLOMIX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1
 	@tools/timed.sh "sanitizer build" nice -n 10 cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
 	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
