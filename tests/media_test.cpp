@@ -5,6 +5,7 @@
 // need a different audio driver run a child test of this binary (the
 // DISABLED_ ones below) in a fresh process, since the driver is chosen when the
 // device first opens.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kit.h"
 #include "platform/media.h"
 #include "platform/testing/media_test.h"
 #include "audio/sound.h"
@@ -223,6 +225,38 @@ TEST(MediaChild, DISABLED_TwoEffects) {
     pause_for(0.8);
 }
 
+// Whether this process has the sound library loaded, asked without loading it.
+bool mixer_loaded() {
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (library) dlclose(library);
+    return library != nullptr;
+}
+
+// Loading the library waits for the window's first picture; what was sent
+// before it waits too and is carried out afterwards, in order.
+TEST(MediaChild, DISABLED_LibraryWaitsForTheFirstPicture) {
+    reset_globals();
+    gfx_open_window(40, 30);
+    send("open sound\\tone.wav alias fx");
+    send("play fx repeat");
+    pause_for(0.3);
+    EXPECT_FALSE(mixer_loaded());
+    gfx_pace_frame(0);
+    EXPECT_EQ(media_test::voice_state("fx"), VoiceState::playing);
+    EXPECT_TRUE(mixer_loaded());
+}
+
+// A sound the sender waits for does not wait for a picture that may never come.
+TEST(MediaChild, DISABLED_BlockingSoundBeforeTheFirstPicture) {
+    reset_globals();
+    gfx_open_window(40, 30);
+    const Clock::time_point start = Clock::now();
+    send("open sound\\tone.wav alias fx");
+    send("play fx wait");
+    EXPECT_GE(seconds_since(start), 0.25);
+    EXPECT_TRUE(mixer_loaded());
+}
+
 class MediaDevice : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -232,6 +266,12 @@ protected:
     std::string output(const char* name) const { return dir_->path() + "/" + name; }
     std::unique_ptr<TempDir> dir_;
 };
+
+TEST_F(MediaDevice, TheSoundLibraryLoadsAfterTheFirstPicture) {
+    make_tone("sound/tone.wav", 440, 0.3);
+    EXPECT_EQ(run_child("LibraryWaitsForTheFirstPicture", {}), 0);
+    EXPECT_EQ(run_child("BlockingSoundBeforeTheFirstPicture", {}), 0);
+}
 
 TEST_F(MediaDevice, WithoutADeviceEveryCommandIsANoOp) {
     make_tone("sound/tone.wav", 440, 0.3);

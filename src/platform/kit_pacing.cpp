@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/kit_internal.h"
+#include "platform/media_internal.h"
 #include "platform/kit.h"
 
 namespace kit {
@@ -41,6 +42,7 @@ void count_frame() {
 void finish_frame() {
     pump_events();
     show_changes();
+    media::first_picture_shown();
     count_frame();
     {
         // The media thread may start the audio system meanwhile.

@@ -325,9 +325,7 @@ void gfx_open_window(int w, int h) {
         ++s.own_shows;
         kit::note_window_appeared();
     }
-    // The sound library loads on the media thread from now on, while the first
-    // picture is drawn.
-    if (first) media::start_thread();
+    if (first) media::load_after_first_picture();
 }
 
 bool gfx_window_shown_at(int w, int h) {

@@ -102,13 +102,19 @@ bool waits_for_end(std::string_view command);
 // program's thread. What is sent never returns a result, so the caller cannot
 // tell, except for "play A wait", which returns only once its sound has ended.
 //
-// Starts the thread, which loads the library at once, unless it runs.
-void start_thread();
+// Has the thread load the library once the first picture is shown: loading it
+// (and the thirty-odd libraries it brings) beside the start-up would hold up
+// that picture on a machine with few processors. Commands sent meanwhile wait
+// on the thread, in order, and are carried out right after.
+void load_after_first_picture();
+// The kit's word that the first picture is in the window.
+void first_picture_shown();
 // The real behaviour behind the media hook: hands the command to the thread,
 // and for "play A wait" waits until it is carried out.
 void post(std::string_view command);
-// Returns once every command sent so far has been carried out: afterwards the
-// mixer's record may be read on the calling thread.
+// Returns once every command sent so far has been carried out (without waiting
+// for the first picture): afterwards the mixer's record may be read on the
+// calling thread.
 void settle();
 // Settles and ends the thread (restarted by the next command).
 void stop_thread();

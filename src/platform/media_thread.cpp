@@ -1,8 +1,11 @@
 // The media thread: media commands carried out in the order they were sent,
-// off the program's thread, and SDL2_mixer loaded there when the thread starts.
+// off the program's thread, and SDL2_mixer loaded there once the first picture
+// is shown.
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -14,10 +17,39 @@ namespace media {
 namespace {
 
 // Never destroyed: the process may end (the close box) while the thread waits
-// on it or works. The thread loads the library as it starts.
+// on it or works.
 kit::SerialWorker& media_thread() {
-    static kit::SerialWorker& t = *new kit::SerialWorker([] { load_mixer(); });
+    static kit::SerialWorker& t = *new kit::SerialWorker;
     return t;
+}
+
+// Closed from the window's opening until its first picture is shown, or until
+// someone waits on the thread (a command that blocks, settling, stopping).
+struct Gate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = true;
+};
+
+Gate& gate() {
+    static Gate& g = *new Gate;
+    return g;
+}
+
+void open_gate() {
+    Gate& g = gate();
+    {
+        const std::lock_guard<std::mutex> hold(g.lock);
+        if (g.open) return;
+        g.open = true;
+    }
+    g.opened.notify_all();
+}
+
+void wait_at_gate() {
+    Gate& g = gate();
+    std::unique_lock<std::mutex> hold(g.lock);
+    g.opened.wait(hold, [&] { return g.open; });
 }
 
 // Names of the library, newest first.
@@ -74,17 +106,35 @@ bool load_mixer() {
 
 const MixerLibrary& mix() { return loaded; }
 
-void start_thread() {
-    media_thread().give([] {});
+void load_after_first_picture() {
+    {
+        const std::lock_guard<std::mutex> hold(gate().lock);
+        gate().open = false;
+    }
+    media_thread().give([] {
+        wait_at_gate();
+        load_mixer();
+    });
 }
+
+void first_picture_shown() { open_gate(); }
 
 void post(std::string_view command) {
     const kit::Ticket ticket = media_thread().give([command = std::string(command)] { carry_out(command); });
-    if (waits_for_end(command)) media_thread().wait_for(ticket);
+    if (waits_for_end(command)) {
+        open_gate();
+        media_thread().wait_for(ticket);
+    }
 }
 
-void settle() { media_thread().settle(); }
+void settle() {
+    open_gate();
+    media_thread().settle();
+}
 
-void stop_thread() { media_thread().stop(); }
+void stop_thread() {
+    open_gate();
+    media_thread().stop();
+}
 
 }  // namespace media
