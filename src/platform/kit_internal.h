@@ -50,6 +50,8 @@ namespace kit {
 Ticket run_in_background(std::function<void()> job);
 // Returns once the job of that ticket (and every one before it) is done.
 void wait_for(Ticket ticket);
+// Whether that job is done, without waiting.
+bool background_done(Ticket ticket);
 // Waits for every job and ends the thread (restarted by the next job).
 void stop_background();
 
@@ -111,8 +113,10 @@ struct State {
 
     std::string font_file;  // file of the face gfx_set_font chose; empty without one
 
-    // The window's icon (RGBA rows), decoded in the background while the video
-    // system starts; the worker's until its ticket is waited for.
+    // The window's icon: its file, opened with the window; its RGBA rows, decoded
+    // in the background after the first picture (the worker's until the job is
+    // done) and set on a later frame.
+    int icon_file = -1;
     Ticket icon_made = 0;
     std::vector<std::uint8_t> icon_rgba;
     int icon_w = 0, icon_h = 0;
@@ -158,6 +162,12 @@ bool clip_to_surface(int& x0, int& y0, int& x1, int& y1);
 void mark_dirty(int x0, int y0, int x1, int y1);
 // Copies what changed since the last show (or everything when asked) to the window.
 void show_changes();
+// After each frame is shown: the first has the icon decoded in the background,
+// a later one sets it on the window once it is ready. No picture shows the icon,
+// and decoding and setting it (a 256 KB property) would delay the first.
+void set_icon_in_turn();
+// Drops the icon's file and decoding (the background is stopped first).
+void forget_icon();
 
 // ---- window and events
 

@@ -42,6 +42,7 @@ void count_frame() {
 void finish_frame() {
     pump_events();
     show_changes();
+    set_icon_in_turn();
     media::first_picture_shown();
     count_frame();
     {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "platform/kit_internal.h"
 #include "platform/file_io.h"
@@ -185,11 +186,15 @@ void apply_window_size(int w, int h) {
 // 256 x 256. A larger picture is refused from its header.
 constexpr int icon_max_side = 1024;
 
-// Opens the icon's file now and decodes it in the background.
-void prepare_icon() {
+// Opens the icon's file with the window, so that a later change of the working
+// folder changes nothing.
+void open_icon_file() {
     State& s = state();
-    const int fd = ::open(host_path("image\\icon.png").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
+    s.icon_file = ::open(host_path("image\\icon.png").c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+void decode_icon_in_background(int fd) {
+    State& s = state();
     s.icon_made = run_in_background([fd, &s] {
         constexpr std::size_t limit = 16u << 20;
         struct stat st {};
@@ -203,11 +208,8 @@ void prepare_icon() {
     });
 }
 
-// Sets the decoded icon, before the window is first shown.
 void set_icon() {
     State& s = state();
-    wait_for(s.icon_made);
-    s.icon_made = 0;
     if (s.icon_rgba.empty()) return;
     const SurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(s.icon_rgba.data(), s.icon_w, s.icon_h, 32,
                                                              s.icon_w * 4, SDL_PIXELFORMAT_RGBA32));
@@ -217,6 +219,24 @@ void set_icon() {
 
 
 }  // namespace
+
+void forget_icon() {
+    State& s = state();
+    if (s.icon_file >= 0) ::close(std::exchange(s.icon_file, -1));
+    s.icon_made = 0;
+    s.icon_rgba = {};
+}
+
+void set_icon_in_turn() {
+    State& s = state();
+    if (s.icon_file >= 0) {
+        decode_icon_in_background(std::exchange(s.icon_file, -1));
+        return;
+    }
+    if (s.icon_made == 0 || !background_done(s.icon_made) || !s.window) return;
+    s.icon_made = 0;
+    set_icon();
+}
 
 bool clip_to_surface(int& x0, int& y0, int& x1, int& y1) {
     const SDL_Surface* surface = state().surface.get();
@@ -293,12 +313,11 @@ void gfx_open_window(int w, int h) {
     const bool first = !s.window;
     if (first) {
         kit::ensure_video();
-        // While the window is made, the icon is decoded and fontconfig starts
-        // (it reads its configuration and font list) in the background. Not
-        // while the video system starts: that loads libraries, which work
-        // beside it slows down more than it gains.
-        kit::prepare_icon();
+        // While the window is made, fontconfig starts (it reads its configuration
+        // and font list) in the background. Not while the video system starts:
+        // that loads libraries, which work beside it slows down more than it gains.
         kit::prepare_fonts();
+        kit::open_icon_file();
         s.window.reset(SDL_CreateWindow(kit::gbk_to_utf8(s.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
         if (!s.window) {
@@ -315,7 +334,6 @@ void gfx_open_window(int w, int h) {
     }
     kit::apply_window_size(w, h);
     kit::drop_queued_input();
-    if (first) kit::set_icon();  // before the window first shows, as late as that
     const bool was_shown = (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(s.window.get());
     s.shown = true;
@@ -353,6 +371,7 @@ void gfx_set_caption(const std::string& text) {
 void gfx_shut_down() {
     media_shut_down();
     kit::stop_background();
+    kit::forget_icon();
     kit::forget_pictures();
     kit::release_text();
     kit::State& s = state();

@@ -21,6 +21,8 @@ Ticket run_in_background(std::function<void()> job) { return worker().give(std::
 
 void wait_for(Ticket ticket) { worker().wait_for(ticket); }
 
+bool background_done(Ticket ticket) { return worker().done(ticket); }
+
 void stop_background() { worker().stop(); }
 
 }  // namespace kit

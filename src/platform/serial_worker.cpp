@@ -45,6 +45,11 @@ void SerialWorker::wait_for(Ticket ticket) {
     done_.wait(hold, [&] { return finished_ >= ticket; });
 }
 
+bool SerialWorker::done(Ticket ticket) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return finished_ >= ticket;
+}
+
 void SerialWorker::settle() {
     Ticket last;
     {

@@ -23,6 +23,8 @@ public:
     Ticket give(std::function<void()> job);
     // Returns once the job of that ticket (and every one before it) is done.
     void wait_for(Ticket ticket);
+    // Whether that job is done, without waiting.
+    bool done(Ticket ticket);
     // Returns once every job given so far is done.
     void settle();
     // Waits for every job and ends the thread (restarted by the next job).

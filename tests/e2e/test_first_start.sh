@@ -2,8 +2,9 @@
 # First start in a folder holding only the data folders: the configuration,
 # high score and language files are created byte for byte; a 400 x 400 window
 # captioned "Glomix - Menu" shows the menu picture with the first item
-# highlighted; the window appeared once (it is not hidden and shown again,
-# which flashes under a window manager); Escape ends the game with code 0.
+# highlighted; the window carries the 256 x 256 icon; the window appeared once
+# (it is not hidden and shown again, which flashes under a window manager);
+# Escape ends the game with code 0.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
@@ -32,6 +33,15 @@ done
 red_below=$(count_color 100 260 300 380 FC5454)
 [ "$red_below" -le "$(count_color_in_image menu.bmp 100 260 300 380 FC5454)" ] ||
     fail "a second item is drawn in the highlight colour"
+
+step "the window carries the game's icon"
+# Set on a frame just after the first picture; width and height lead the property.
+find_window
+deadline until
+while icon=$(xprop -id "$WID" -f _NET_WM_ICON 32c -len 16 _NET_WM_ICON 2>/dev/null); [[ $icon != *"= 256, 256"* ]]; do
+    in_time "$until" || fail "no 256 x 256 icon on the window: ${icon:-none}"
+    sleep 0.05
+done
 
 step "the window appeared once"
 [ "$(maps_of_window map)" -eq 1 ] && [ "$(maps_of_window unmap)" -eq 0 ] ||
