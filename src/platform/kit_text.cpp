@@ -5,7 +5,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,6 +32,38 @@ struct FontDeleter {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+
+// A font file mapped into memory, read only: FreeType reads its tables straight
+// from there instead of seeking and reading through a stream for every glyph.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            static_cast<unsigned long long>(st.st_size) <= max_size) {
+            void* start = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (start != MAP_FAILED) {
+                start_ = start;
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile() {
+        if (start_) ::munmap(start_, size_);
+    }
+    const void* data() const { return start_; }
+    std::size_t size() const { return size_; }
+
+private:
+    static constexpr unsigned long long max_size = 1ull << 30;
+    void* start_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 // The GBK to UTF-8 converter, opened at its first use.
 class Converter {
@@ -75,6 +111,7 @@ struct TextState {
     std::string chosen_face;  // the last gfx_set_font request, to make a repeat free
     int chosen_height = 0;
     std::map<std::string, std::optional<FaceFile>> faces;  // family -> file
+    std::map<std::string, std::unique_ptr<MappedFile>> files;  // font files by path, kept while fonts use them
     std::map<std::tuple<std::string, int, int>, FontPtr> fonts;  // (file, index, height); null: none
     // Rendered runs in white, keyed by font and UTF-8 text; only the alpha is used.
     std::map<std::pair<TTF_Font*, std::string>, SurfacePtr> rendered;
@@ -124,7 +161,13 @@ TTF_Font* open_at_height(const FaceFile& face, int height) {
     auto& fonts = text().fonts;
     if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
     constexpr int points = 8;
-    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), points, face.index);
+    auto& mapped = text().files[face.file];
+    if (!mapped) mapped = std::make_unique<MappedFile>(face.file);
+    TTF_Font* font = nullptr;
+    if (mapped->data()) {
+        SDL_RWops* stream = SDL_RWFromConstMem(mapped->data(), static_cast<int>(mapped->size()));
+        font = stream ? TTF_OpenFontIndexRW(stream, 1, points, face.index) : nullptr;
+    }
     if (font) {
         auto height_at = [&](unsigned dpi) {
             TTF_SetFontSizeDPI(font, points, dpi, dpi);
@@ -283,6 +326,7 @@ void release_text() {
     t.chosen_face.clear();
     t.chosen_height = 0;
     t.fonts.clear();
+    t.files.clear();
     t.faces.clear();
     t.gbk.close();
     t.fontconfig_started = 0;
