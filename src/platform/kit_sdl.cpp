@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/kit_internal.h"
+#include "platform/kit_compose.h"
 #include "platform/file_io.h"
 #include "platform/kit.h"
 #include "platform/media.h"
@@ -125,7 +126,9 @@ void ensure_video() {
     // The window's own shared-memory framebuffer: copying a few small rectangles
     // there costs far less than a GL texture upload and present every frame.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    int started = -1;
+    start_with_short_compose_table([&] { started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS); });
+    if (started != 0) {
         std::fprintf(stderr, "glomix: cannot start the video system: %s\n", SDL_GetError());
         std::exit(1);
     }
