@@ -664,6 +664,34 @@ TEST_F(KitTest, PacingUnderTheVirtualClockKeepsTheSlots) {
     EXPECT_EQ(kit_test::now_ms(), restart + 200);
 }
 
+// The run's first picture is in the window before its slot is waited for;
+// later frames are shown at their slots. Each call returns at its slot.
+TEST_F(KitTest, TheFirstPictureIsShownBeforeItsSlot) {
+    struct Restore {
+        KitHooks saved = kit_hooks;
+        ~Restore() { kit_hooks = saved; }
+    } restore;
+    static std::vector<std::int64_t> shown_while_waiting;
+    static void (*clock_sleep)(std::int64_t);
+    shown_while_waiting.clear();
+    kit_test::reset();
+    clock_sleep = kit_hooks.sleep_until;
+    kit_hooks.sleep_until = [](std::int64_t when) {
+        shown_while_waiting.push_back(kit_test::shown_pixels());
+        clock_sleep(when);
+    };
+    const std::int64_t shown_before = kit_test::shown_pixels();
+    const std::int64_t start = kit_test::now_ms();
+    gfx_set_fill_color(0x123456);
+    gfx_fill_rect(0, 0, 10, 10);
+    gfx_pace_frame(10);
+    gfx_fill_rect(0, 0, 20, 20);
+    gfx_pace_frame(10);
+    EXPECT_EQ(shown_while_waiting, (std::vector<std::int64_t>{shown_before + 100, shown_before + 100}));
+    EXPECT_EQ(kit_test::shown_pixels(), shown_before + 500);
+    EXPECT_EQ(kit_test::now_ms() - start, 200);
+}
+
 TEST_F(KitTest, PacingWithNoRateNeverWaits) {
     for (double n : {0.0, -5.0, std::nan("")}) {
         const std::int64_t before = kit_test::now_ms();

@@ -87,6 +87,9 @@ void gfx_pace_frame(double n) {
         kit::finish_frame();  // no schedule at all: never waits
         return;
     }
+    // The run's first picture is shown as soon as it is drawn, not a slot later;
+    // the call still returns at its slot, having shown what came meanwhile.
+    if (!p.scheduled) kit::show_changes();
     const double period = 1e9 / n;
     const auto now = static_cast<double>(kit::now_ns());
     double slot = p.scheduled ? p.last_slot + period : now + period;
