@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,14 +14,21 @@
 namespace {
 
 // "<a> <b> : "r"" of each sequence line, spacing made single; the keysym name
-// after the result and comments are left out.
+// after the result and comments are left out. (Plain string work: a regular
+// expression over the five thousand lines takes half a minute under the sanitizers.)
 std::string sequence_of(const std::string& line) {
-    static const std::regex sequence(R"(^\s*((?:<\w+>\s*)+):\s*("(?:[^"\\]|\\.)*"))");
-    std::smatch m;
-    if (!std::regex_search(line, m, sequence)) return {};
-    std::string keys = std::regex_replace(m[1].str(), std::regex(R"(\s+)"), " ");
-    while (!keys.empty() && keys.back() == ' ') keys.pop_back();
-    return keys + " : " + m[2].str();
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] != '<') return {};
+    const std::size_t colon = line.find(':', first);
+    const std::size_t open = colon == std::string::npos ? colon : line.find('"', colon);
+    if (open == std::string::npos) return {};
+    std::size_t close = open + 1;
+    while (close < line.size() && line[close] != '"') close += line[close] == '\\' ? 2 : 1;
+    if (close >= line.size()) return {};
+    std::istringstream keys(line.substr(first, colon - first));
+    std::string key, joined;
+    while (keys >> key) joined += (joined.empty() ? "" : " ") + key;
+    return joined + " : " + line.substr(open, close - open + 1);
 }
 
 // The result of a sequence as typed: one printable ASCII character, or none.

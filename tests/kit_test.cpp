@@ -39,6 +39,12 @@ protected:
     TempDir dir_;
 };
 
+// The kit's hooks as they were, put back when the test ends.
+struct HooksRestored {
+    KitHooks saved = kit_hooks;
+    ~HooksRestored() { kit_hooks = saved; }
+};
+
 // The colour that tells a test pixel's origin.
 int coordinate(int x, int y) { return (x << 12) | y; }
 
@@ -572,10 +578,7 @@ TEST_F(KitTest, CaptionIsKept) {
 // the frame is already in the window; the input hook each time a read that must
 // wait finds nothing queued, until something is.
 TEST_F(KitTest, HooksRunAfterEachShownFrameAndWhileAReadWaits) {
-    struct Restore {
-        KitHooks saved = kit_hooks;
-        ~Restore() { kit_hooks = saved; }
-    } restore;
+    const HooksRestored restore;
     static std::vector<std::int64_t> shown_when_observed;
     static int asked;
     shown_when_observed.clear();
@@ -667,10 +670,7 @@ TEST_F(KitTest, PacingUnderTheVirtualClockKeepsTheSlots) {
 // The run's first picture is in the window before its slot is waited for;
 // later frames are shown at their slots. Each call returns at its slot.
 TEST_F(KitTest, TheFirstPictureIsShownBeforeItsSlot) {
-    struct Restore {
-        KitHooks saved = kit_hooks;
-        ~Restore() { kit_hooks = saved; }
-    } restore;
+    const HooksRestored restore;
     static std::vector<std::int64_t> shown_while_waiting;
     static void (*clock_sleep)(std::int64_t);
     shown_while_waiting.clear();
