@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # A whole game with the keyboard alone: pairs dropped until the game ends, the
-# name typed, the entry on the high score screen and in highscore.db, the name
-# kept in glomix.ini. Merge count 5 and speed 20 keep the game short.
+# name typed (its apostrophe with a dead key and the space bar), the entry on
+# the high score screen and in highscore.db, the name kept in glomix.ini.
+# Merge count 5 and speed 20 keep the game short.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
 make_game_dir
 write_config 5 400 400 1 1 20
+# A dead key, as on layouts that type ' with it and the space bar.
+probe keysym dead_acute || fail "cannot put dead_acute on the keyboard"
 start_game
 wait_caption "Glomix - Menu"
 
@@ -22,14 +25,16 @@ play_until_over drop
 
 step "type the name"
 keys Escape              # empties the offered "guest"
-type_text "Ada Lovelace"
+type_text "Ada O"
+keys dead_acute space    # composed by the input method into '
+type_text "Lovelace"
 keys Return
 wait_caption "Glomix - HighScore"
 wait_still
 
 step "high score file"
 [ "$(line_of highscore.db 1)" = 1 ] || fail "highscore.db count is $(line_of highscore.db 1)"
-[ "$(line_of highscore.db 2)" = "Ada Lovelace" ] || fail "name in highscore.db: $(line_of highscore.db 2)"
+[ "$(line_of highscore.db 2)" = "Ada O'Lovelace" ] || fail "name in highscore.db: $(line_of highscore.db 2)"
 score=$(line_of highscore.db 3)
 stage=$(line_of highscore.db 4)
 [[ "$score" =~ ^[0-9]+$ ]] || fail "score is not a number: $score"
@@ -38,7 +43,7 @@ stage=$(line_of highscore.db 4)
 expect_whole_files
 
 step "configuration keeps the name"
-expect_file glomix.ini 'lg\\zh_cn.lg\r\nAda Lovelace\r\n5\r\n400\r\n400\r\n1\r\n1\r\n20\r\n'
+expect_file glomix.ini 'lg\\zh_cn.lg\r\nAda O'"'"'Lovelace\r\n5\r\n400\r\n400\r\n1\r\n1\r\n20\r\n'
 
 step "entry on the high score screen"
 # The one row stands at 4/13 of the height in the colour of its stage.

@@ -24,6 +24,10 @@
  *   x_probe grab WINDOW FILE
  *     Writes the client area to FILE as raw RGB (8 bits a channel, rows top
  *     down) and prints "W H".
+ *   x_probe keysym NAME
+ *     Puts the keysym (dead_acute, say) on an unused keycode unless a keycode
+ *     has it already, and prints the keycode: a game started afterwards reads
+ *     the keyboard with it.
  * And on such a raw RGB file W pixels wide, for each box x1 <= x < x2,
  * y1 <= y < y2 (cut to the picture), on one line:
  *   x_probe count FILE W X1 Y1 X2 Y2 RRGGBB...  how many pixels have that colour
@@ -350,6 +354,32 @@ static int open_display(void) {
     return 1;
 }
 
+/* Puts the keysym named NAME on a keycode unless one has it already (a layout
+ * with dead keys, say, for a game started afterwards); prints the keycode. */
+static int put_keysym(const char* name) {
+    KeySym sym = XStringToKeysym(name);
+    if (sym == NoSymbol) return 2;
+    KeyCode code = XKeysymToKeycode(display, sym);
+    if (code == 0) {
+        int low = 0, high = 0, per_code = 0;
+        XDisplayKeycodes(display, &low, &high);
+        KeySym* map = XGetKeyboardMapping(display, (KeyCode)low, high - low + 1, &per_code);
+        if (!map) return 3;
+        for (int k = high; k >= low && code == 0; --k) {
+            int unused = 1;
+            for (int i = 0; i < per_code; ++i) unused &= map[(k - low) * per_code + i] == NoSymbol;
+            if (unused) code = (KeyCode)k;
+        }
+        XFree(map);
+        if (code == 0) return 3;
+        KeySym both[2] = {sym, sym};
+        XChangeKeyboardMapping(display, code, 2, both, 1);
+        XSync(display, False);
+    }
+    printf("%d\n", code);
+    return 0;
+}
+
 /* One command, argv[0] being its name; its output on stdout. */
 static int run(int argc, char** argv) {
     const char* cmd = argc > 0 ? argv[0] : "";
@@ -364,15 +394,17 @@ static int run(int argc, char** argv) {
     int sync = !strcmp(cmd, "sync") && argc == 3;
     int settling = !strcmp(cmd, "settle") && argc == 6;
     int grab = !strcmp(cmd, "grab") && argc == 3;
-    if (!find && !name && !size && !focusing && !sync && !settling && !grab) {
+    int keysym = !strcmp(cmd, "keysym") && argc == 2;
+    if (!find && !name && !size && !focusing && !sync && !settling && !grab && !keysym) {
         fprintf(stderr,
                 "usage: x_probe find PREFIX | name WINDOW | size WINDOW | focus WINDOW TIMEOUT_MS\n"
                 "     | sync WINDOW TIMEOUT_MS | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE\n"
                 "     | grab WINDOW FILE | count FILE W (X1 Y1 X2 Y2 RRGGBB)...\n"
-                "     | digest FILE W (X1 Y1 X2 Y2)... | serve\n");
+                "     | digest FILE W (X1 Y1 X2 Y2)... | keysym NAME | serve\n");
         return 2;
     }
     if (!open_display()) return 5;
+    if (keysym) return put_keysym(argv[1]);
     if (find) {
         Window found = None;
         find_below(DefaultRootWindow(display), argv[1], &found);
