@@ -45,6 +45,16 @@ struct HooksRestored {
     ~HooksRestored() { kit_hooks = saved; }
 };
 
+// A 10 x 10 box shown at the first rate, then a 20 x 20 one at the second:
+// 100 and then 500 pixels to show.
+void paint_two_frames(double first_rate, double second_rate) {
+    gfx_set_fill_color(0x123456);
+    gfx_fill_rect(0, 0, 10, 10);
+    gfx_pace_frame(first_rate);
+    gfx_fill_rect(0, 0, 20, 20);
+    gfx_pace_frame(second_rate);
+}
+
 // The colour that tells a test pixel's origin.
 int coordinate(int x, int y) { return (x << 12) | y; }
 
@@ -584,11 +594,7 @@ TEST_F(KitTest, HooksRunAfterEachShownFrameAndWhileAReadWaits) {
     shown_when_observed.clear();
     kit_hooks.frame_done = [] { shown_when_observed.push_back(kit_test::shown_pixels()); };
     const std::int64_t shown_before = kit_test::shown_pixels();
-    gfx_set_fill_color(0x123456);
-    gfx_fill_rect(0, 0, 10, 10);
-    gfx_pace_frame(240);
-    gfx_fill_rect(0, 0, 20, 20);
-    gfx_pace_frame(0);
+    paint_two_frames(240, 0);
     EXPECT_EQ(shown_when_observed, (std::vector<std::int64_t>{shown_before + 100, shown_before + 500}));
 
     asked = 0;
@@ -682,11 +688,7 @@ TEST_F(KitTest, TheFirstPictureIsShownBeforeItsSlot) {
     };
     const std::int64_t shown_before = kit_test::shown_pixels();
     const std::int64_t start = kit_test::now_ms();
-    gfx_set_fill_color(0x123456);
-    gfx_fill_rect(0, 0, 10, 10);
-    gfx_pace_frame(10);
-    gfx_fill_rect(0, 0, 20, 20);
-    gfx_pace_frame(10);
+    paint_two_frames(10, 10);
     EXPECT_EQ(shown_while_waiting, (std::vector<std::int64_t>{shown_before + 100, shown_before + 100}));
     EXPECT_EQ(kit_test::shown_pixels(), shown_before + 500);
     EXPECT_EQ(kit_test::now_ms() - start, 200);
