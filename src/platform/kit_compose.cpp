@@ -75,12 +75,15 @@ std::string_view short_compose_table() { return ascii_sequences.substr(1); }
 
 void start_with_short_compose_table(const std::function<void()>& start) {
     const int fd = player_chose_a_table() ? -1 : table_file();
-    if (fd < 0) {
+    // Xlib opens the table by name; the name of an open descriptor will do
+    // (without /proc mounted there is none, and the standard table is read).
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0 || ::access(name.c_str(), R_OK) != 0) {
+        if (fd >= 0) ::close(fd);
         start();
         return;
     }
-    // Xlib opens the table by name; the name of an open descriptor will do.
-    ::setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(fd)).c_str(), 1);
+    ::setenv("XCOMPOSEFILE", name.c_str(), 1);
     start();
     ::unsetenv("XCOMPOSEFILE");
     ::close(fd);
