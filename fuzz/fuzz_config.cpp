@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "settings/clamps.h"
-#include "settings/options_screen.h"
-#include "settings/pause_screen.h"
+#include "screens/clamps.h"
+#include "screens/options_screen.h"
+#include "screens/pause_screen.h"
 #include "settings/settings.h"
 
 namespace {

@@ -38,9 +38,6 @@ std::vector<std::string> lines_of(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     settings.language_file = fuzz::scratch_file("lg/fuzz.lg");
-    bind_draw_layer({&settings.width, &settings.height, &settings.base_width, &settings.base_height,
-                     &settings.text_font_size, &settings.small_font_size, &settings.frame_rate,
-                     &ui_text.font_face, &ui_text.window_caption});
     // The smallest window the game allows: drawing is clipped to it, so each
     // text costs the least to draw while still being measured whole.
     settings.width = settings.width_min;

@@ -106,9 +106,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     media_test::record(true);  // the effects are commands only
     settings.width = settings.width_min;
     settings.height = settings.height_min;
-    bind_draw_layer({&settings.width, &settings.height, &settings.base_width, &settings.base_height,
-                     &settings.text_font_size, &settings.small_font_size, &settings.frame_rate,
-                     &ui_text.font_face, &ui_text.window_caption});
     gfx_open_window(settings.width, settings.height);
     load_images();
     set_font_size(settings.text_font_size);

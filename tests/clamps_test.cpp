@@ -5,7 +5,7 @@
 
 #include "platform/testing/media_test.h"
 #include "audio/sound.h"
-#include "settings/clamps.h"
+#include "screens/clamps.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
 #include "support.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/main_menu.h"
+#include "screens/main_menu.h"
 #include "support.h"
 #include "platform/kit.h"
 #include "platform/testing/kit_test.h"

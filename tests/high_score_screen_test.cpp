@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/board.h"
-#include "records/high_score_screen.h"
+#include "screens/high_score_screen.h"
 #include "records/high_scores.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_menu.h"
+#include "screens/main_menu.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"

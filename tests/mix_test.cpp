@@ -23,7 +23,7 @@
 #include "platform/media.h"
 #include "audio/sound.h"
 #include "game/board.h"
-#include "game/play_screen.h"
+#include "screens/play_screen.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "platform/kit.h"

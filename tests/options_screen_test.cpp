@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "records/ui_text.h"
-#include "settings/options_screen.h"
+#include "screens/options_screen.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
 #include "support.h"

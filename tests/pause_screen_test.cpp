@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/play_screen.h"
-#include "settings/pause_screen.h"
+#include "screens/play_screen.h"
+#include "screens/pause_screen.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
 #include "support.h"

@@ -9,7 +9,7 @@
 
 #include "game/board.h"
 #include "game/name_code.h"
-#include "game/play_screen.h"
+#include "screens/play_screen.h"
 #include "records/high_scores.h"
 #include "settings/settings.h"
 #include "game_fixture.h"

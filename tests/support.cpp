@@ -20,7 +20,7 @@
 #include "audio/sound.h"
 #include "game/board.h"
 #include "game/name_code.h"
-#include "game/play_screen.h"
+#include "screens/play_screen.h"
 #include "platform/file_io.h"
 #include "records/high_scores.h"
 #include "records/ui_text.h"

@@ -1,27 +1,28 @@
 #!/usr/bin/env python3
 """Checks that the source folders depend one way. Each folder of src/ sits on
 a layer; a file may include headers of its own layer and of the layers below,
-never of a layer above. settings, records and audio share one layer: they use
-each other (the screens of settings play sounds and show texts; sounds take
-their volumes from the settings).
+never of a layer above, and no two folders include each other. records and
+audio share a layer and leave each other alone.
 
-    app       entry point, start-up, main menu
-    game      board, falling pair, settling, play screen, name code
-    settings  records  audio
-    ui        drawing and input layer
+    app       entry point, start-up
+    screens   main menu, play, options, pause and high score screens, clamps
+    game      board, falling pair, settling and merging, name code
+    ui        drawing and input layer, the screen pass, row selection
+    records   audio    (texts, language file, high score table; sounds)
+    settings  the settings record, glomix.ini, the data files' line rules
     platform  the kit, media commands and files on SDL2 and the OS
 
 The test seams in src/platform/testing are linked into the tests and the
 benchmarks only: no other source file may include them.
 
 Usage: tools/check_layers.py [repo_root]; prints every include that goes up
-and exits 1 when there is one.
+or across and exits 1 when there is one.
 """
 import os
 import re
 import sys
 
-LAYERS = {"platform": 0, "ui": 1, "settings": 2, "records": 2, "audio": 2, "game": 3, "app": 4}
+LAYERS = {"platform": 0, "settings": 1, "records": 2, "audio": 2, "ui": 3, "game": 4, "screens": 5, "app": 6}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z_]+)/[^"]+"')
 SEAMS = re.compile(r'^\s*#\s*include\s*"platform/testing/')
 SEAMS_FOLDER = os.path.join("platform", "testing")
@@ -50,6 +51,9 @@ def upward_includes(src):
                         elif LAYERS[target] > LAYERS[folder]:
                             yield (f"{os.path.relpath(path, os.path.dirname(src))}:{number}: "
                                    f"{folder} includes {target}, a layer above it")
+                        elif LAYERS[target] == LAYERS[folder] and target != folder:
+                            yield (f"{os.path.relpath(path, os.path.dirname(src))}:{number}: "
+                                   f"{folder} includes {target}, a folder beside it")
 
 
 def main():

@@ -26,7 +26,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/main_menu.h"
+#include "screens/main_menu.h"
 #include "app/start_up.h"
 #include "game/board.h"
 #include "platform/kit.h"

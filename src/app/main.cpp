@@ -1,6 +1,6 @@
 // Glomix: start up, run the main menu until the player leaves, hide the window
 // and release everything.
-#include "app/main_menu.h"
+#include "screens/main_menu.h"
 #include "app/start_up.h"
 #include "platform/kit.h"
 

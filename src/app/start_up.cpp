@@ -21,9 +21,6 @@ void bound_window_size() {
 }  // namespace
 
 void open_game_window() {
-    bind_draw_layer({&settings.width, &settings.height, &settings.base_width, &settings.base_height,
-                     &settings.text_font_size, &settings.small_font_size, &settings.frame_rate,
-                     &ui_text.font_face, &ui_text.window_caption});
     gfx_open_window(settings.width, settings.height);
     load_images();
     reopen_window();

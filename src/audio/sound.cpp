@@ -1,11 +1,10 @@
 #include "audio/sound.h"
 
-#include <cmath>
 #include <cstdarg>
-#include <climits>
 #include <cstdio>
 
 #include "platform/media.h"
+#include "settings/data_file.h"
 #include "settings/settings.h"
 
 char media_command[256];
@@ -17,15 +16,8 @@ namespace {
 // Effects keep this many newest channels open; the one before them is closed.
 constexpr int open_effect_channels = 16;
 
-// A volume 0.0..1.0 as the command's 0..1000, truncated toward zero. Values far
-// outside the range (a hand-edited glomix.ini) saturate instead of overflowing.
-int volume_value(double volume) {
-    double scaled = volume * 1000;
-    if (std::isnan(scaled)) return 0;
-    if (scaled >= 2147483648.0) return INT_MAX;
-    if (scaled <= -2147483649.0) return INT_MIN;
-    return static_cast<int>(scaled);
-}
+// A volume 0.0..1.0 as the command's 0..1000, truncated toward zero.
+int volume_value(double volume) { return truncate_to_int(volume * 1000); }
 
 // Formats one command into media_command and sends it. vsnprintf cuts a command
 // that does not fit; it never writes past the buffer.
@@ -55,3 +47,5 @@ void play_music(const std::string& file, const std::string& options) {
     send("play bg %s", options.c_str());
     send("setaudio bg volume to %i", volume_value(settings.music_volume));
 }
+
+void set_music_volume(double volume) { send("setaudio bg volume to %i", volume_value(volume)); }

@@ -10,3 +10,5 @@ extern std::string current_music; // file of the last play_music that changed th
 
 void play_sound(const std::string& file, const std::string& options);
 void play_music(const std::string& file, const std::string& options);
+// Sets the music's volume (0.0..1.0) as it plays.
+void set_music_volume(double volume);

@@ -1,13 +1,12 @@
 #include "records/high_scores.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <locale>
 #include <sstream>
 #include <utility>
 
-#include "platform/file_io.h"
+#include "settings/data_file.h"
 #include "settings/settings.h"
 
 HighScoreTable high_scores;
@@ -26,19 +25,6 @@ void skip_line(std::istream& in) {
 void clear_table() {
     high_scores.count = 0;
     for (auto& entry : high_scores.entries) entry = HighScoreEntry{};
-}
-
-// A game's score truncated toward zero; values beyond an int are held at its
-// ends rather than overflowing, and a score that is not a number counts as 0.
-int truncated_score(double score) {
-    if (std::isnan(score)) return 0;
-    if (score >= static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (score <= static_cast<double>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(score);
 }
 
 // Position of the entry a full table gives up first: the lowest score, and of
@@ -99,7 +85,7 @@ void save_high_scores() {
 }
 
 void add_high_score(std::string name, double score, int stage) {
-    HighScoreEntry entry{std::move(name), truncated_score(score), stage, settings.merge_count};
+    HighScoreEntry entry{std::move(name), truncate_to_int(score), stage, settings.merge_count};
     if (high_scores.count < high_score_capacity) {
         high_scores.count += 1;
         high_scores.entries[high_scores.count] = std::move(entry);

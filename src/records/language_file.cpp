@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "platform/file_io.h"
+#include "settings/data_file.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 

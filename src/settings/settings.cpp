@@ -4,7 +4,7 @@
 #include <locale>
 #include <sstream>
 
-#include "platform/file_io.h"
+#include "settings/data_file.h"
 
 Settings settings;
 

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "records/ui_text.h"
+#include "settings/settings.h"
+
 namespace {
 
-LayerSource source{};
-
-int W() { return *source.width; }
-int H() { return *source.height; }
+int W() { return settings.width; }
+int H() { return settings.height; }
 
 }  // namespace
-
-void bind_draw_layer(const LayerSource& bound) { source = bound; }
 
 int last_key = 0;
 MouseMessage last_mouse;
@@ -96,12 +95,12 @@ std::string text_cut_to_width(const std::string& text, int max_width) {
 }
 
 void draw_image(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh) {
-    gfx_stretch_to_window(px(x), py(y), sw * W() / *source.base_width,
-                          sh * H() / *source.base_height, image, sx, sy, sw, sh);
+    gfx_stretch_to_window(px(x), py(y), sw * W() / settings.base_width,
+                          sh * H() / settings.base_height, image, sx, sy, sw, sh);
 }
 
 void draw_background(const KitImage* image) {
-    draw_image(image, 0, 0, 0, 0, *source.base_width, *source.base_height);
+    draw_image(image, 0, 0, 0, 0, settings.base_width, settings.base_height);
 }
 
 void draw_sprite(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh) {
@@ -116,14 +115,14 @@ void draw_line(double x1, double y1, double x2, double y2, int colour) {
 void set_title(const std::string& text) { gfx_set_caption(text); }
 
 void show_caption(const std::string& caption) {
-    *source.window_caption = caption;
-    set_title(*source.window_caption);
+    ui_text.window_caption = caption;
+    set_title(ui_text.window_caption);
 }
 
 void set_font_size(int size) {
-    int height = *source.font_face == "Arial" ? size * H() / 400
+    int height = ui_text.font_face == "Arial" ? size * H() / 400
                                               : size * H() / 500;
-    gfx_set_font(height, 0, *source.font_face);
+    gfx_set_font(height, 0, ui_text.font_face);
 }
 
 // A window that already has the size is not hidden and shown again (which
@@ -132,8 +131,8 @@ void set_font_size(int size) {
 void reopen_window() {
     if (!gfx_window_shown_at(W(), H())) gfx_hide_window();
     gfx_open_window(W(), H());
-    set_title(*source.window_caption);
-    set_font_size(*source.text_font_size);
+    set_title(ui_text.window_caption);
+    set_font_size(settings.text_font_size);
 }
 
 // A fresh 1 x 1 image for each: a picture that is missing now leaves it blank,
@@ -156,7 +155,7 @@ void load_images() {
     // The sheet holds the ten balls at the reference window's scale: one row
     // of ten cells, each a tenth of the reference window.
     gfx_stretch_image(ball_strip, 0, 0, W(), H() / 10, ball_sheet, 0, 0,
-                      *source.base_width, *source.base_height / 10);
+                      settings.base_width, settings.base_height / 10);
 }
 
 void release_images() {
@@ -179,16 +178,16 @@ void draw_frame_rate() {
                            H() == standing.height &&
                            gfx_draw_count() == standing.draws;
     if (!unchanged) {
-        set_font_size(*source.small_font_size / 2);
+        set_font_size(settings.small_font_size / 2);
         draw_number_box(figure, 0.9, 0.0, 1.0, 0.05, 0xFCFCFC, 0);
         standing = {figure, W(), H(), gfx_draw_count()};
     }
-    set_font_size(*source.text_font_size);
+    set_font_size(settings.text_font_size);
 }
 
 void wait_input() {
     while (!gfx_key_pending() && !gfx_mouse_pending()) {
-        gfx_pace_frame(*source.frame_rate);
+        gfx_pace_frame(settings.frame_rate);
         draw_frame_rate();
     }
 }

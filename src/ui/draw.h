@@ -1,30 +1,13 @@
 // The drawing and input layer every screen uses. Positions are fractions of the
 // window (x of its width W, y of its height H), turned into pixels by
 // truncation toward zero. Image rectangles are in pixels of the 400 x 400
-// reference window.
+// reference window (settings.base_width x settings.base_height). The layer
+// draws by the live values of the settings record and the text table.
 #pragma once
 
 #include <string>
 
 #include "platform/kit.h"
-
-// The values the layer draws by. They belong to the settings record and the
-// text table, which sit above this layer and draw through it, so start-up
-// points the layer at them once (bind_draw_layer) and the layer always reads
-// their live values.
-struct LayerSource {
-    const int* width;                   // W, the window width in pixels
-    const int* height;                  // H
-    const int* base_width;              // the reference window image rectangles are given in
-    const int* base_height;
-    const int* text_font_size;          // the size in force between screens
-    const int* small_font_size;         // half of it sizes the frames-per-second figure
-    const int* frame_rate;              // the idle pace of wait_input
-    const std::string* font_face;       // "Arial" exactly scales fonts by H/400, others by H/500
-    std::string* window_caption;        // the caption of the screen in front: show_caption
-                                        // sets it, reopen_window puts it back
-};
-void bind_draw_layer(const LayerSource& source);
 
 // Input state shared by all screens: what the screen in front read last.
 extern int last_key;

@@ -1,4 +1,4 @@
-#include "game/play_screen.h"
+#include "screens/play_screen.h"
 
 #include <optional>
 
@@ -7,10 +7,10 @@
 #include "game/falling_pair.h"
 #include "game/name_code.h"
 #include "game/settle_merge.h"
-#include "records/high_score_screen.h"
+#include "screens/high_score_screen.h"
 #include "records/high_scores.h"
 #include "records/ui_text.h"
-#include "settings/pause_screen.h"
+#include "screens/pause_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "ui/screen_loop.h"

@@ -1,4 +1,4 @@
-#include "settings/settings_list.h"
+#include "screens/settings_list.h"
 
 #include "audio/sound.h"
 #include "settings/settings.h"

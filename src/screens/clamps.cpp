@@ -1,10 +1,7 @@
 // Bounds of the editable settings, applied after every change the settings
 // screens make, and the music volume pushed to the playing music each time.
-#include "settings/clamps.h"
+#include "screens/clamps.h"
 
-#include <cstdio>
-
-#include "platform/media.h"
 #include "audio/sound.h"
 #include "settings/settings.h"
 
@@ -25,9 +22,7 @@ void clamp_shared_fields() {
     clamp_field(settings.music_volume, 0.0, 1.0);
     clamp_field(settings.sound_volume, 0.0, 1.0);
     clamp_field(settings.speed, 1, 20);
-    std::snprintf(media_command, sizeof media_command, "setaudio bg volume to %i",
-                  static_cast<int>(settings.music_volume * 1000));
-    media_send(media_command);
+    set_music_volume(settings.music_volume);
 }
 
 }  // namespace

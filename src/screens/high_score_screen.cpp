@@ -1,4 +1,4 @@
-#include "records/high_score_screen.h"
+#include "screens/high_score_screen.h"
 
 #include <algorithm>
 

@@ -1,17 +1,17 @@
 // The options screen: the six stored settings, changed by one step per input,
 // clamped at once, and saved when the player leaves.
-#include "settings/options_screen.h"
+#include "screens/options_screen.h"
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <string>
 
 #include "audio/sound.h"
 #include "records/ui_text.h"
-#include "settings/clamps.h"
+#include "screens/clamps.h"
+#include "settings/data_file.h"
 #include "settings/settings.h"
-#include "settings/settings_list.h"
+#include "screens/settings_list.h"
 #include "ui/draw.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
@@ -101,17 +101,6 @@ void step(int& field, int amount) {
     field = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
-// A volume as the tenths the screens show, truncated toward zero. A volume
-// read from the file is shown before any clamp runs, so tenths beyond an int
-// are held at its ends rather than converted out of range.
-int volume_tenths(double volume) {
-    const double tenths = volume * 10;
-    if (std::isnan(tenths)) return 0;
-    if (tenths >= 2147483648.0) return INT_MAX;
-    if (tenths <= -2147483649.0) return INT_MIN;
-    return static_cast<int>(tenths);
-}
-
 }  // namespace
 
 void adjust_setting(int row, int direction) {
@@ -133,8 +122,8 @@ int shown_setting(int row) {
         case 1: return settings.merge_count;
         case 2: return settings.width;
         case 3: return settings.height;
-        case 4: return volume_tenths(settings.music_volume);
-        case 5: return volume_tenths(settings.sound_volume);
+        case 4: return truncate_to_int(settings.music_volume * 10);
+        case 5: return truncate_to_int(settings.sound_volume * 10);
         case 6: return settings.speed;
         default: return 0;
     }

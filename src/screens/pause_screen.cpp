@@ -1,15 +1,15 @@
 // The pause screen: resume or abandon the game, and change the five live
 // settings (not merge_count, so a running game keeps its rule).
-#include "settings/pause_screen.h"
+#include "screens/pause_screen.h"
 
 #include <string>
 
 #include "audio/sound.h"
 #include "records/ui_text.h"
-#include "settings/clamps.h"
-#include "settings/options_screen.h"
+#include "screens/clamps.h"
+#include "screens/options_screen.h"
 #include "settings/settings.h"
-#include "settings/settings_list.h"
+#include "screens/settings_list.h"
 #include "ui/draw.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
