@@ -28,18 +28,32 @@ bool can_open_for_reading(const std::string& game_path) {
 }
 
 std::optional<std::string> read_whole_file(const std::string& game_path, std::size_t max_bytes) {
-    std::FILE* f = std::fopen(host_path(game_path).c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string text;
-    char buffer[65536];
-    while (text.size() < max_bytes) {
-        std::size_t want = std::min(sizeof buffer, max_bytes - text.size());
-        std::size_t got = std::fread(buffer, 1, want, f);
-        text.append(buffer, got);
-        if (got < want) break;
-    }
-    std::fclose(f);
+    const int fd = ::open(host_path(game_path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text = read_up_to(fd, max_bytes);
+    ::close(fd);
+    if (text.size() > max_bytes) text.resize(max_bytes);
     return text;
+}
+
+std::string read_up_to(int fd, std::size_t limit) {
+    // A plain file says how long it is, which saves growing the buffer.
+    struct stat st {};
+    const std::size_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    std::string bytes(std::min(size, limit) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > limit) break;
+            bytes.resize(std::min(bytes.size() * 2, limit + 1));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 namespace {

@@ -11,9 +11,14 @@ std::string host_path(const std::string& game_path);
 // Whether the file can be opened for reading.
 bool can_open_for_reading(const std::string& game_path);
 
-// The whole file, or nothing when it cannot be opened. Reads at most max_bytes.
+// The whole file, or nothing when it cannot be opened. Reads at most max_bytes:
+// of a longer file only its head.
 std::optional<std::string> read_whole_file(const std::string& game_path,
                                            std::size_t max_bytes = 64u << 20);
+
+// The one bounded reader: at most `limit` + 1 bytes of an open file from where
+// it stands, so a caller that refuses longer files can tell them apart.
+std::string read_up_to(int fd, std::size_t limit);
 
 // Writes content to a temporary file in the same folder, flushes it to disk and
 // renames it over the target, so a crash or a full disk never leaves a

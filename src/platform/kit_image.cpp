@@ -331,29 +331,12 @@ void keep_picture(const std::string& key, const struct stat& st, std::shared_ptr
 
 }  // namespace
 
-std::string read_up_to(int fd, std::size_t limit, std::size_t size_hint) {
-    std::string bytes(std::min(size_hint, limit) + 1, '\0');
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() > limit) break;
-            bytes.resize(std::min(bytes.size() * 2, limit + 1));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
-}
-
 namespace {
 
 // Decodes the open file, a PNG or BMP picture, and closes it. A BMP is read
 // straight into its surface, its size checked from the header first; a PNG is
 // read whole (at most limit + 1 bytes: one longer is refused).
-SurfacePtr decode_file(int fd, std::size_t limit, std::size_t size_hint, int max_width, int max_height) {
+SurfacePtr decode_file(int fd, std::size_t limit, int max_width, int max_height) {
     std::string head(26, '\0');
     const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
@@ -370,7 +353,7 @@ SurfacePtr decode_file(int fd, std::size_t limit, std::size_t size_hint, int max
         }
         return surface_from_bmp(rw);
     }
-    const std::string bytes = read_up_to(fd, limit, size_hint);
+    const std::string bytes = read_up_to(fd, limit);
     ::close(fd);
     if (bytes.size() > limit || !is_png(bytes)) return nullptr;
     return surface_from_png(bytes, max_width, max_height);
@@ -460,11 +443,10 @@ void gfx_load_image(KitImage* image, const std::string& path, int max_width, int
             return;
         }
     }
-    const std::size_t size_hint = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    image->pending = kit::run_in_background([image, fd, key, limit, size_hint, max_width, max_height] {
+    image->pending = kit::run_in_background([image, fd, key, limit, max_width, max_height] {
         struct stat read_st {};
         const bool known = ::fstat(fd, &read_st) == 0;
-        std::shared_ptr<SDL_Surface> loaded = kit::decode_file(fd, limit, size_hint, max_width, max_height);
+        std::shared_ptr<SDL_Surface> loaded = kit::decode_file(fd, limit, max_width, max_height);
         if (!loaded) return;
         if (known && !key.empty() && kit::settled(read_st)) kit::keep_picture(key, read_st, loaded);
         image->surface = std::move(loaded);

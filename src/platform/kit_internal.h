@@ -227,9 +227,6 @@ void release_text();
 // The largest picture side the kit decodes for a caller that names no bound.
 constexpr int max_image_side = 8192;
 
-// At most `limit` + 1 bytes of an open file (the one more tells that it is
-// longer); size_hint, the size the file claims, saves growing the buffer.
-std::string read_up_to(int fd, std::size_t limit, std::size_t size_hint);
 // The image, once every background job on it is done (null stays null).
 const KitImage* ready(const KitImage* image);
 // Drops the decoded pictures kept by file (at shut-down).

@@ -200,9 +200,7 @@ void decode_icon_in_background(int fd) {
     State& s = state();
     s.icon_made = run_in_background([fd, &s] {
         constexpr std::size_t limit = 16u << 20;
-        struct stat st {};
-        const std::size_t size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-        const std::string bytes = read_up_to(fd, limit, size);
+        const std::string bytes = read_up_to(fd, limit);
         ::close(fd);
         if (bytes.size() > limit ||
             !decode_png(bytes, s.icon_w, s.icon_h, s.icon_rgba, icon_max_side, icon_max_side)) {
