@@ -18,16 +18,26 @@ void bound_window_size() {
     settings.height = std::clamp(settings.height, settings.height_min, settings.height_max);
 }
 
+void set_drawing_state() {
+    gfx_set_background_color(settings.background_color);
+    gfx_set_color(settings.draw_color);
+    gfx_set_fill_color(settings.fill_color);
+    gfx_set_background_mode(settings.text_background_mode);
+}
+
 }  // namespace
 
 void open_game_window() {
     gfx_open_window(settings.width, settings.height);
     load_images();
     reopen_window();
-    gfx_set_background_color(settings.background_color);
-    gfx_set_color(settings.draw_color);
-    gfx_set_fill_color(settings.fill_color);
-    gfx_set_background_mode(settings.text_background_mode);
+    set_drawing_state();
+}
+
+void open_message_window() {
+    gfx_open_window(settings.width, settings.height);
+    reopen_window();
+    set_drawing_state();
 }
 
 void start_up() {
