@@ -1,12 +1,14 @@
 #include "app/start_up.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "records/high_scores.h"
 #include "records/language_file.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -40,12 +42,20 @@ void open_message_window() {
     set_drawing_state();
 }
 
+// Files that cannot be read are written from the defaults. A settings or high
+// score file that cannot be written either is told on the first screen: the
+// player's changes and games would not be kept. The language file is only a
+// template for a translation, so its failure goes to stderr alone.
 void start_up() {
     gfx_seed_random();
-    load_settings();
+    tell_if_not_saved(settings.config_file, load_settings());
     bound_window_size();
-    load_language_file();
-    load_high_scores();
+    const SaveResult language = load_language_file();
+    if (!language.saved) {
+        std::fprintf(stderr, "glomix: the language file %s was not written: %s\n",
+                     host_path(settings.language_file).c_str(), language.reason.c_str());
+    }
+    tell_if_not_saved(settings.highscore_file, load_high_scores());
     open_game_window();
 }
 

@@ -1,17 +1,26 @@
 #include "ui/screen_loop.h"
 
 #include "ui/draw.h"
+#include "ui/notice.h"
 
 void run_screen_pass(const ScreenPass& pass) {
     if (pass.caption) show_caption(*pass.caption);
     const int old_width = window_width();
     const int old_height = window_height();
     if (pass.draw) pass.draw();
+    const bool telling = draw_told_lines();
     wait_input();
-    if (read_input()) {
+    const bool key = read_input();
+    if (key) {
         pass.on_key();
     } else {
         pass.on_mouse();
+    }
+    // A pointer moving over the window says nothing: only a key, a button or
+    // the wheel shows the player has seen the lines.
+    if (telling && (key || last_mouse.kind == mouse_press || last_mouse.kind == mouse_wheel)) {
+        dismiss_told_lines();
+        if (pass.repaint) pass.repaint();
     }
     if (pass.reopen_on_resize &&
         (window_width() != old_width || window_height() != old_height)) {
