@@ -11,16 +11,17 @@ void run_screen_pass(const ScreenPass& pass) {
     const bool telling = draw_told_lines();
     wait_input();
     const bool key = read_input();
+    // A pointer moving over the window says nothing: only a key, a button or
+    // the wheel shows the player has seen the lines. They go before the input
+    // is acted on, so a screen it opens starts without them.
+    if (telling && (key || last_mouse.kind == mouse_press || last_mouse.kind == mouse_wheel)) {
+        dismiss_told_lines();
+        if (pass.repaint) pass.repaint();
+    }
     if (key) {
         pass.on_key();
     } else {
         pass.on_mouse();
-    }
-    // A pointer moving over the window says nothing: only a key, a button or
-    // the wheel shows the player has seen the lines.
-    if (telling && (key || last_mouse.kind == mouse_press || last_mouse.kind == mouse_wheel)) {
-        dismiss_told_lines();
-        if (pass.repaint) pass.repaint();
     }
     if (pass.reopen_on_resize &&
         (window_width() != old_width || window_height() != old_height)) {

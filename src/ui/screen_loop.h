@@ -26,8 +26,8 @@ struct ScreenPass {
 
 // One pass: caption, draw, the lines told to the player over it, wait_input,
 // one input (a pending key is served before a pending mouse message; a key, a
-// button or a wheel turn dismisses the lines shown), and the window re-created
-// when that input changed its size.
+// button or a wheel turn first dismisses the lines shown), and the window
+// re-created when that input changed its size.
 void run_screen_pass(const ScreenPass& pass);
 
 // Passes until `leaving` is set; it is tested before every pass.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The launcher (packaging/glomix) never fails silently: without HOME it takes
 # the home folder the account names; where it cannot make or enter the game
-# folder it says why on stderr and in a message box the player sees (as
-# started from a desktop menu, with no terminal), and exits 1 once that box is
-# closed (at once without a display). A seeded game folder the player cannot
+# folder it says why on stderr and in the game's window, which the player
+# sees (as started from a desktop menu, with no terminal), and exits 1 once the
+# player has read it (at once without a display). A seeded game folder the player cannot
 # write still starts the game.
 # The cases that need another account or a made-up account entry run as root
 # (as nobody, and with /etc/passwd replaced in a mount namespace of their own);
