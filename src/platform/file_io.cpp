@@ -45,15 +45,17 @@ int open_plain_file(const std::string& host) {
 
 }  // namespace
 
+int open_data_file(const std::string& game_path) { return open_plain_file(host_path(game_path)); }
+
 bool can_open_for_reading(const std::string& game_path) {
-    const int fd = open_plain_file(host_path(game_path));
+    const int fd = open_data_file(game_path);
     if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
 std::optional<std::string> read_whole_file(const std::string& game_path, std::size_t max_bytes) {
-    const int fd = open_plain_file(host_path(game_path));
+    const int fd = open_data_file(game_path);
     if (fd < 0) return std::nullopt;
     std::string text = read_up_to(fd, max_bytes);
     ::close(fd);

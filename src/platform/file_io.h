@@ -14,6 +14,11 @@ std::string host_path(const std::string& game_path);
 // looking never blocks.
 bool can_open_for_reading(const std::string& game_path);
 
+// Opens a plain file for reading (a game path), or gives -1: missing, not
+// readable, or not a plain file (a FIFO, a device, a folder), which is never
+// opened at all. The open never blocks. Every data file is opened here.
+int open_data_file(const std::string& game_path);
+
 // The bytes of a plain file, at most max_bytes of them (of a longer file only
 // its head); nothing when the file is missing, cannot be read or is not a plain
 // file. Opening never blocks and reading ends at the bound, so a FIFO or a

@@ -52,8 +52,9 @@ Ticket run_in_background(std::function<void()> job);
 void wait_for(Ticket ticket);
 // Whether that job is done, without waiting.
 bool background_done(Ticket ticket);
-// Waits for every job and ends the thread (restarted by the next job).
-void stop_background();
+// Waits for every job and ends the thread (restarted by the next job); false
+// when it is stuck and was left running after about a second.
+bool stop_background();
 
 }  // namespace kit
 

@@ -193,7 +193,7 @@ constexpr int icon_max_side = 1024;
 // folder changes nothing.
 void open_icon_file() {
     State& s = state();
-    s.icon_file = ::open(host_path("image\\icon.png").c_str(), O_RDONLY | O_CLOEXEC);
+    s.icon_file = open_data_file("image\\icon.png");
 }
 
 void decode_icon_in_background(int fd) {
@@ -370,8 +370,9 @@ void gfx_set_caption(const std::string& text) {
 }
 
 void gfx_shut_down() {
-    media_shut_down();
-    kit::stop_background();
+    // A thread stuck for about a second (in a read or a device) is left, and so
+    // is everything it may use: the process ends next, which releases it all.
+    if (!media_shut_down() || !kit::stop_background()) return;
     kit::forget_icon();
     kit::forget_pictures();
     kit::release_text();

@@ -23,6 +23,6 @@ void wait_for(Ticket ticket) { worker().wait_for(ticket); }
 
 bool background_done(Ticket ticket) { return worker().done(ticket); }
 
-void stop_background() { worker().stop(); }
+bool stop_background() { return worker().stop(); }
 
 }  // namespace kit

@@ -28,7 +28,7 @@ struct MixerLibrary {
     decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
     decltype(&Mix_SetPostMix) SetPostMix = nullptr;
     decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
     decltype(&Mix_FreeChunk) FreeChunk = nullptr;
     decltype(&Mix_FreeMusic) FreeMusic = nullptr;
     decltype(&Mix_Volume) Volume = nullptr;
@@ -116,7 +116,8 @@ void post(std::string_view command);
 // for the first picture): afterwards the mixer's record may be read on the
 // calling thread.
 void settle();
-// Settles and ends the thread (restarted by the next command).
-void stop_thread();
+// Settles and ends the thread (restarted by the next command); false when it
+// is stuck and was left running after about a second.
+bool stop_thread();
 
 }  // namespace media
