@@ -183,6 +183,11 @@ void drop_queued_input();
 // player makes loses its oldest input, and a close request in it ends the
 // process at once. Does nothing without an X11 window.
 void cut_window_backlog();
+// From now on also while SDL takes the queue in: a close box ends the process
+// as soon as SDL reports it, and the backlog is looked at again every few
+// dozen events SDL queues, so input that keeps arriving meanwhile (a live
+// flood) is cut too and a close request behind it is found. Once SDL runs.
+void watch_window_backlog();
 // Notes where the pointer rests as the window appears (shown by the kit or by
 // the desktop), so the window system's report of it is not taken for a move.
 void note_window_appeared();

@@ -133,6 +133,7 @@ void ensure_video() {
         std::exit(1);
     }
     refuse_windowless_driver();
+    watch_window_backlog();
     if (!TTF_WasInit()) TTF_Init();
 }
 

@@ -12,7 +12,9 @@
 // pointer moves are dropped with their releases (what the game would read of
 // them is stale anyway), so SDL only ever searches a short queue; a close
 // request anywhere in it ends the game before anything is translated. Window,
-// focus and every other event stay, in order.
+// focus and every other event stay, in order. While SDL takes the queue in,
+// input can keep arriving (a live flood); SDL reads it on as it works, so the
+// look is repeated every few dozen events SDL queues (watch_window_backlog).
 //
 // Kept apart from the rest of the kit because the X headers define many short
 // names.
@@ -202,5 +204,33 @@ void cut_window_backlog() {
 void cut_window_backlog() {}
 
 #endif
+
+namespace {
+
+// Events SDL queues between two looks at the backlog while it reads.
+constexpr unsigned look_every = 64;
+SDL_threadID window_thread = 0;
+
+// Called by SDL for every event it queues, on the thread that queues it.
+int watch_queued_event(void*, SDL_Event* event) {
+    if (event->type == SDL_QUIT ||
+        (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE)) {
+        std::_Exit(0);
+    }
+    static unsigned since_look = 0;
+    if (SDL_ThreadID() == window_thread && ++since_look >= look_every) {
+        since_look = 0;
+        cut_window_backlog();
+    }
+    return 1;
+}
+
+}  // namespace
+
+void watch_window_backlog() {
+    window_thread = SDL_ThreadID();
+    SDL_DelEventWatch(watch_queued_event, nullptr);
+    SDL_AddEventWatch(watch_queued_event, nullptr);
+}
 
 }  // namespace kit
