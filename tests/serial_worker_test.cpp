@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 
 TEST(SerialWorker, StopLeavesAStuckJobAfterAboutASecondAndTheWorkerGoesOnAfterIt) {
     // Outlives the thread a stop leaves running, as the game's workers do.
-    auto* worker = new kit::SerialWorker;
+    static kit::SerialWorker* const worker = new kit::SerialWorker;
     int pipe_ends[2];
     ASSERT_EQ(::pipe(pipe_ends), 0);
     worker->give([from = pipe_ends[0]] {
