@@ -28,12 +28,12 @@ TEST(SerialWorker, StopLeavesAStuckJobAfterAboutASecondAndTheWorkerGoesOnAfterIt
     bool later_job_done = false;
     const kit::Ticket later = worker->give([&later_job_done] { later_job_done = true; });
     ASSERT_EQ(::write(pipe_ends[1], "x", 1), 1);
-    worker->wait_for(later);
+    worker->wait_until_done(later);
     EXPECT_TRUE(later_job_done);
     EXPECT_TRUE(worker->stop());
     // and starts afresh for the next job
     const kit::Ticket next = worker->give([] {});
-    worker->wait_for(next);
+    worker->wait_until_done(next);
     EXPECT_TRUE(worker->stop());
     ::close(pipe_ends[0]);
     ::close(pipe_ends[1]);

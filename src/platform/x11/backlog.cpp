@@ -16,8 +16,6 @@
 // input can keep arriving (a live flood); SDL reads it on as it works, so the
 // look is repeated every few dozen events SDL queues (watch_window_backlog).
 //
-// Kept apart from the rest of the kit because the X headers define many short
-// names.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -25,8 +23,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/kit_backlog.h"
-#include "platform/kit_internal.h"
+#include "platform/x11/backlog.h"
+#include "platform/x11/x11.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/extensions/XI2.h>
@@ -167,8 +165,7 @@ void drop_marked(Display* display, Backlog& b) {
 
 }  // namespace
 
-void cut_window_backlog() {
-    SDL_Window* window = state().window.get();
+void x11::cut_window_backlog(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -201,7 +198,7 @@ void cut_window_backlog() {
 
 #else
 
-void cut_window_backlog() {}
+void x11::cut_window_backlog(SDL_Window*) {}
 
 #endif
 
@@ -210,6 +207,7 @@ namespace {
 // Events SDL queues between two looks at the backlog while it reads.
 constexpr unsigned look_every = 64;
 SDL_threadID window_thread = 0;
+Uint32 watched_window = 0;
 
 // Called by SDL for every event it queues, on the thread that queues it.
 int watch_queued_event(void*, SDL_Event* event) {
@@ -220,15 +218,16 @@ int watch_queued_event(void*, SDL_Event* event) {
     static unsigned since_look = 0;
     if (SDL_ThreadID() == window_thread && ++since_look >= look_every) {
         since_look = 0;
-        cut_window_backlog();
+        x11::cut_window_backlog(SDL_GetWindowFromID(watched_window));
     }
     return 1;
 }
 
 }  // namespace
 
-void watch_window_backlog() {
+void x11::watch_window_backlog(SDL_Window* window) {
     window_thread = SDL_ThreadID();
+    watched_window = SDL_GetWindowID(window);
     SDL_DelEventWatch(watch_queued_event, nullptr);
     SDL_AddEventWatch(watch_queued_event, nullptr);
 }
