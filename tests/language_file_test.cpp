@@ -108,7 +108,7 @@ TEST(LanguageFile, AFileOutsideTheGameFolderIsRead) {
 TEST(LanguageFile, MissingFolderIsNotCreatedAndTextsStayBuiltIn) {
     reset_globals();
     TempDir dir;
-    load_language_file();
+    EXPECT_EQ(load_language_file().reason, "No such file or directory");
     EXPECT_FALSE(dir.exists("lg"));
     EXPECT_EQ(ui_text.label_width, "Widht");
 }

@@ -303,19 +303,20 @@ SaveResult update_file(const std::string& game_path, std::size_t max_bytes, cons
     return save_file(game_path, max_bytes, update);
 }
 
-bool inside_working_folder(const std::string& game_path) {
+bool outside_working_folder(const std::string& game_path) {
     const auto target = resolve_links(host_path(game_path));
-    if (!target || target->empty()) return false;
+    if (!target) return true;  // a loop of links leads nowhere to write
+    if (target->empty()) return false;
     const std::string folder = folder_of(*target);
     char* real_folder = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
     char* here = ::realpath(".", nullptr);
-    bool inside = false;
+    bool outside = false;
     if (real_folder && here) {
         const std::string f = real_folder;
         const std::string h = here;
-        inside = h == "/" || f == h || f.rfind(h + "/", 0) == 0;
+        outside = !(h == "/" || f == h || f.rfind(h + "/", 0) == 0);
     }
     std::free(real_folder);
     std::free(here);
-    return inside;
+    return outside;
 }

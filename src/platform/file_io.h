@@ -61,7 +61,8 @@ SaveResult write_file_atomically(const std::string& game_path, const std::string
 using FileUpdate = std::function<std::string(const std::optional<std::string>& current)>;
 SaveResult update_file(const std::string& game_path, std::size_t max_bytes, const FileUpdate& update);
 
-// Whether a file of this path (its links followed) lies in the working
-// directory or a folder below it, not in one outside reached through "..", an
-// absolute path or a link. A folder it names must exist.
-bool inside_working_folder(const std::string& game_path);
+// Whether a file of this path (its links followed) would lie outside the
+// working directory and the folders below it: reached through "..", an
+// absolute path or a link. A path into a folder that does not exist is not
+// outside (nothing can be written there anyway).
+bool outside_working_folder(const std::string& game_path);

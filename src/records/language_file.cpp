@@ -22,7 +22,7 @@ void read_language_file() {
 }
 
 SaveResult write_language_file() {
-    if (!inside_working_folder(settings.language_file)) return {false, "outside the game's folder"};
+    if (outside_working_folder(settings.language_file)) return {false, "outside the game's folder"};
     std::string text;
     for (std::string* field : ui_text_fields(ui_text)) text += *field + line_end;
     return write_file_atomically(settings.language_file, text);
