@@ -9,7 +9,7 @@
 e2e_init "$@"
 start_xvfb
 
-MEMORY_BOUND_KB=$((200 * 1024))   # the game itself peaks near 40 MB
+MEMORY_BOUND_KB=$((96 * 1024))    # the game itself peaks near 25 MB here
 CLOSE_WITHIN_MS=2000
 
 # wait_gone MS: the game has ended within MS milliseconds, with code 0.
@@ -41,19 +41,27 @@ still_odd() {
     esac || fail "$2 was replaced"
 }
 
-# Starts the game, opens a game and drops two pairs (the drops sound
-# down.mp3, the game's music is bg1.mp3), then checks the peak memory.
+# Starts the game, opens a game and drops pairs (each drop sounds down.mp3,
+# the game's music is bg1.mp3): two, or with a sound file in question as many
+# as fit in PLAY_ON_MS, long enough for a reader that never stops to show in
+# the memory. Then checks the peak memory.
+PLAY_ON_MS=5000
 start_and_play() {
+    local until drops=0
     start_game
     wait_caption "Glomix - Menu"
     keys Return
     wait_caption "Glomix - Play"
-    keys Down
-    wait_still
-    keys Down
-    wait_still
+    until=$((${EPOCHREALTIME//[!0-9]/} + PLAY_ON_MS * 1000))
+    while ((drops < 2)) || { [[ $1 == sound/* ]] && ((drops < 12)) && in_time "$until"; }; do
+        keys Down
+        wait_still
+        in_name_entry && break
+        drops=$((drops + 1))
+    done
     local peak
     peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$GAME_PID/status")
+    echo "   peak memory ${peak:-unknown} kB after $drops drops"
     [ -n "$peak" ] && [ "$peak" -le "$MEMORY_BOUND_KB" ] || fail "peak memory ${peak:-unknown} kB"
 }
 
@@ -63,7 +71,7 @@ for kind in fifo zero; do
         step "$file as a $kind"
         make_game_dir
         odd "$kind" "$file"
-        start_and_play
+        start_and_play "$file"
         close_box
         wait_gone "$CLOSE_WITHIN_MS"
         still_odd "$kind" "$file"
@@ -74,7 +82,7 @@ for file in sound/down.mp3 sound/bg1.mp3; do
     step "$file as a fifo, and a normal exit"
     make_game_dir
     odd fifo "$file"
-    start_and_play
+    start_and_play "$file"
     keys Escape
     wait_caption "Glomix - Pause"
     keys Down Return
