@@ -5,8 +5,6 @@
 
 #include <iconv.h>
 
-#include <cerrno>
-
 #include "platform/kit.h"
 
 namespace kit {
