@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Start-up time: from launching a program under Xvfb to the first frame it shows
-# in its window, for the built game and for the floor (bench/floor_window.c: a
+# in its window, for the built game and for two floors (bench/floor_window.c: a
 # bare SDL2 window with the same hints showing one filled frame at the same
-# size), at 400 x 400 and 1200 x 1200, in alternating runs.
+# size, "floor", and the same with one line of SDL_ttf text in a font found
+# through fontconfig, "text"), at 400 x 400 and 1200 x 1200, in alternating
+# runs. Each program's resident memory once its first frame is shown is
+# printed beside (VmRSS, MB).
 #
 # The first frame is seen from outside: bench/first_frame_shim.c, preloaded,
 # notes the moment the program's first SDL_UpdateWindowSurface(Rects) call
@@ -37,7 +40,7 @@ cleanup() {
 trap cleanup EXIT
 
 # shellcheck disable=SC2046
-cc -O2 -o "$WORK/floor_window" "$HERE/floor_window.c" $(pkg-config --cflags --libs sdl2) ||
+cc -O2 -o "$WORK/floor_window" "$HERE/floor_window.c" $(pkg-config --cflags --libs sdl2 SDL2_ttf fontconfig) ||
     { echo "cannot build the floor program" >&2; exit 2; }
 cc -O2 -shared -fPIC -o "$WORK/first_frame_shim.so" "$HERE/first_frame_shim.c" -ldl ||
     { echo "cannot build the first-frame shim" >&2; exit 2; }
@@ -76,6 +79,8 @@ def first_frame_ms(argv, folder):
             break
         if time.monotonic() > launched + 20:
             break
+    time.sleep(0.5)  # past what follows the first picture
+    resident = resident_mb(proc.pid)
     proc.terminate()
     try:
         proc.wait(timeout=5)
@@ -83,12 +88,25 @@ def first_frame_ms(argv, folder):
         proc.kill()
         proc.wait()
     time.sleep(0.3)  # let the X server forget the window
-    return None if shown is None else ((shown - launched) * 1000, cpu * 1000, all_cpu * 1000)
+    return None if shown is None else ((shown - launched) * 1000, cpu * 1000, all_cpu * 1000, resident)
+
+
+def resident_mb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return float("nan")
 
 
 def run(program, size):
     if program == "glomix":
         return first_frame_ms([binary], os.path.join(work, f"game-{size}"))
+    if program == "text":
+        return first_frame_ms([floor, str(size), str(size), "text"], work)
     return first_frame_ms([floor, str(size), str(size)], work)
 
 
@@ -98,15 +116,17 @@ def load():
 
 
 load_before = load()
+programs = ("glomix", "floor", "text")
 for size in sizes:  # one unmeasured run each: files and libraries into the page cache
-    for program in ("glomix", "floor"):
+    for program in programs:
         run(program, size)
-times = {(p, s): [] for p in ("glomix", "floor") for s in sizes}
-cpu = {(p, s): [] for p in ("glomix", "floor") for s in sizes}
-process_cpu = {(p, s): [] for p in ("glomix", "floor") for s in sizes}
+times = {(p, s): [] for p in programs for s in sizes}
+cpu = {(p, s): [] for p in programs for s in sizes}
+process_cpu = {(p, s): [] for p in programs for s in sizes}
+memory = {(p, s): [] for p in programs for s in sizes}
 for r in range(rounds):
     for size in sizes:
-        order = ("glomix", "floor") if r % 2 == 0 else ("floor", "glomix")
+        order = programs if r % 2 == 0 else tuple(reversed(programs))
         for program in order:
             t = run(program, size)
             if t is None:
@@ -115,15 +135,16 @@ for r in range(rounds):
                 times[(program, size)].append(t[0])
                 cpu[(program, size)].append(t[1])
                 process_cpu[(program, size)].append(t[2])
+                memory[(program, size)].append(t[3])
 load_after = load()
 
 print(f"load average before: {load_before}; after: {load_after}; cores: {os.cpu_count()}")
 print("launch to first frame (ms); main thread's CPU until then (ms); all threads' CPU until then (ms)")
 print(f"{'program':8} {'size':>9} {'runs':>4} {'median':>8} {'q1':>7} {'q3':>7} {'min':>7} {'max':>7}"
-      f" | {'cpu med':>8} {'min':>6} {'max':>6} | {'all med':>8}")
+      f" | {'cpu med':>8} {'min':>6} {'max':>6} | {'all med':>8} | {'RSS MB':>6}")
 medians, cpu_medians = {}, {}
 for size in sizes:
-    for program in ("glomix", "floor"):
+    for program in programs:
         t = sorted(times[(program, size)])
         c = sorted(cpu[(program, size)])
         if not t:
@@ -134,11 +155,13 @@ for size in sizes:
         print(f"{program:8} {size:>4}x{size:<4} {len(t):>4} {medians[(program, size)]:8.1f} "
               f"{q[0]:7.1f} {q[2]:7.1f} {t[0]:7.1f} {t[-1]:7.1f} | "
               f"{cpu_medians[(program, size)]:8.1f} {c[0]:6.1f} {c[-1]:6.1f} | "
-              f"{statistics.median(process_cpu[(program, size)]):8.1f}")
+              f"{statistics.median(process_cpu[(program, size)]):8.1f} | "
+              f"{statistics.median(memory[(program, size)]):6.1f}")
 for size in sizes:
-    if ("glomix", size) in medians and ("floor", size) in medians:
-        print(f"ratio at {size}: {medians[('glomix', size)] / medians[('floor', size)]:.2f} "
-              f"(CPU {cpu_medians[('glomix', size)] / cpu_medians[('floor', size)]:.2f})")
-if len(medians) < 4:
+    for floor_name in ("floor", "text"):
+        if ("glomix", size) in medians and (floor_name, size) in medians:
+            print(f"ratio at {size} to {floor_name}: {medians[('glomix', size)] / medians[(floor_name, size)]:.2f} "
+                  f"(CPU {cpu_medians[('glomix', size)] / cpu_medians[(floor_name, size)]:.2f})")
+if len(medians) < len(programs) * len(sizes):
     sys.exit(1)
 PYEOF

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit_backlog.h"
+#include "platform/x11/backlog.h"
 
 namespace {
 

@@ -44,27 +44,25 @@ protected:
     TempDir dir_;
 };
 
-std::string file_name(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
-
 TEST_F(KitTextTest, FacesAreFoundByFamilyName) {
     struct Case {
         std::string face;
-        std::string file;
+        std::string font;
     } cases[] = {
-        {"Arial", "LiberationSans-Regular.ttf"},
-        {"Liberation Serif", "LiberationSerif-Regular.ttf"},
-        {"WenQuanYi Micro Hei", "wqy-microhei.ttc"},
+        {"Arial", "Liberation Sans Regular"},
+        {"Liberation Serif", "Liberation Serif Regular"},
+        {"WenQuanYi Micro Hei", "WenQuanYi Micro Hei Regular"},
         // Cut to 31 characters: the spaces are ignored by the family match, the tail is gone.
-        {"Liberation Serif" + std::string(15, ' ') + "Extra", "LiberationSerif-Regular.ttf"},
+        {"Liberation Serif" + std::string(15, ' ') + "Extra", "Liberation Serif Regular"},
     };
     for (const Case& c : cases) {
         gfx_set_font(20, 0, c.face);
-        EXPECT_EQ(file_name(kit_test::font_file()), c.file) << "'" << c.face << "'";
+        EXPECT_EQ(kit_test::font_name(), c.font) << "'" << c.face << "'";
     }
     // Text meant for a pattern parser is only a strange family name.
     gfx_set_font(20, 0, "Liberation Serif:bold");
-    EXPECT_NE(file_name(kit_test::font_file()), "LiberationSerif-Bold.ttf");
-    EXPECT_NE(file_name(kit_test::font_file()), "LiberationSerif-Regular.ttf");
+    EXPECT_NE(kit_test::font_name(), "Liberation Serif Bold");
+    EXPECT_NE(kit_test::font_name(), "Liberation Serif Regular");
 }
 
 TEST_F(KitTextTest, HeightIsTheCellHeight) {
@@ -108,20 +106,14 @@ TEST_F(KitTextTest, TextIsDrawnInItsCellsInTheCurrentColour) {
     EXPECT_TRUE(solid);
 }
 
-TEST_F(KitTextTest, OpaqueModePaintsTheCellsInTheBackgroundColour) {
+// Text never paints its cells: the background colour is for clearing the window.
+TEST_F(KitTextTest, TextPaintsNoBackground) {
     gfx_set_font(30, 0, "Arial");
     gfx_set_background_color(0xFF0000);
-    gfx_set_background_mode(2);
-    gfx_text_out(50, 60, "ab");
-    const int w = gfx_text_width("ab");
-    EXPECT_EQ(kit_test::pixel(50, 60), 0xFF0000);
-    EXPECT_EQ(kit_test::pixel(50 + w - 1, 60 + 29), 0xFF0000);
-    EXPECT_EQ(kit_test::pixel(50 + w, 60), 0xFFFFFF);
-    EXPECT_EQ(kit_test::pixel(50, 60 + 30), 0xFFFFFF);
-
     gfx_set_background_mode(1);
     gfx_text_out(200, 200, "ab");
-    EXPECT_EQ(kit_test::pixel(200, 200), 0xFFFFFF) << "transparent mode paints no background";
+    EXPECT_EQ(kit_test::pixel(200, 200), 0xFFFFFF);
+    EXPECT_EQ(kit_test::pixel(200 + gfx_text_width("ab") - 1, 229), 0xFFFFFF);
 }
 
 TEST_F(KitTextTest, GbkTextUsesTheFallbackFaceForMissingGlyphs) {
@@ -174,7 +166,7 @@ TEST(KitNoFont, TextDrawsNothingAndMeasuresZero) {
             gfx_set_font(30, 0, "Arial");
             gfx_text_out(0, 0, "Glomix");
             bool ok = gfx_text_width("Glomix") == 0 && gfx_text_height("Glomix") == 0 &&
-                      kit_test::pixel(5, 5) == 0xFFFFFF && kit_test::font_file().empty();
+                      kit_test::pixel(5, 5) == 0xFFFFFF && kit_test::font_name().empty();
             std::_Exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -89,7 +89,7 @@ TEST_F(StartUp, ShutDownReleasesEverythingAndTheGameStartsAgain) {
         EXPECT_FALSE(kit_test::window_shown());
         EXPECT_EQ(kit_test::window_width(), 0) << "no window";
         EXPECT_EQ(kit_test::surface_width(), 0) << "no drawing surface";
-        EXPECT_EQ(kit_test::font_file(), "");
+        EXPECT_EQ(kit_test::font_name(), "");
         EXPECT_EQ(kit_test::font_height(), 0);
         EXPECT_EQ(menu_image.get(), nullptr);
         EXPECT_EQ(ball_strip.get(), nullptr);

@@ -88,7 +88,7 @@ void gfx_set_caption(const std::string& text);
 void gfx_set_color(int colour);
 void gfx_set_fill_color(int colour);
 void gfx_set_background_color(int colour);
-void gfx_set_background_mode(int mode);  // 1 transparent text, 2 text cells painted first
+void gfx_set_background_mode(int mode);  // text is drawn without its background (mode 1)
 
 // Paints left <= x < right, top <= y < bottom in the fill colour.
 void gfx_fill_rect(int left, int top, int right, int bottom);
@@ -126,12 +126,14 @@ private:
     std::unique_ptr<KitImage, Delete> image_;
 };
 
-// Loads a BMP or PNG (game path, backslashes allowed) and resizes the image
-// to it; zero-alpha PNG pixels become 0. A failed load leaves the image as it was.
-void gfx_load_image(KitImage* image, const std::string& path);
-// The same for a picture of a known role: one wider than max_width or higher
-// than max_height, as its header says, is refused before anything is decoded.
-void gfx_load_image(KitImage* image, const std::string& path, int max_width, int max_height);
+// The largest picture side the kit decodes.
+constexpr int gfx_max_image_side = 8192;
+// Loads a BMP or PNG (game path, backslashes allowed) and resizes the image to
+// it; zero-alpha PNG pixels become 0. A picture wider than max_width or higher
+// than max_height (bounds of its role), as its header says, is refused before
+// anything is decoded. A failed load leaves the image as it was.
+void gfx_load_image(KitImage* image, const std::string& path, int max_width = gfx_max_image_side,
+                    int max_height = gfx_max_image_side);
 int gfx_image_width(const KitImage* image);
 int gfx_image_height(const KitImage* image);
 // Nearest-pixel scaled copies, replacing what was there.

@@ -1,11 +1,13 @@
 #include "platform/kit_hooks.h"
 
-#include "platform/kit_internal.h"
+#include "platform/kit_input.h"
+#include "platform/kit_pacing.h"
 #include "platform/media_internal.h"
 
 namespace {
 
 void nothing_after_frames() {}
+void nothing_after_shows(int, int, int, int) {}
 
 }  // namespace
 
@@ -16,6 +18,7 @@ constexpr KitHooks real_kit_hooks{
     .await_input = kit::wait_for_window_system,
     .pointer_on_screen = kit::pointer_on_screen,
     .frame_done = nothing_after_frames,
+    .box_shown = nothing_after_shows,
     .media_command = media::post,
 };
 

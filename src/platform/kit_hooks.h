@@ -1,7 +1,7 @@
 // Where the kit and the media commands meet the world outside the program: the
 // clock, the wait for input, where the pointer rests, what a media command does
-// and what follows a paced frame. The game runs with the defaults, which are the
-// real behaviour; the test seams (src/platform/testing, linked into the tests
+// and what follows a paced frame or a box shown. The game runs with the
+// defaults, which are the real behaviour; the test seams (src/platform/testing, linked into the tests
 // and benchmarks only) swap entries when a test turns a seam on, and put the
 // defaults back when it turns it off. Every entry is always set.
 #pragma once
@@ -25,6 +25,9 @@ struct KitHooks {
     bool (*pointer_on_screen)(int& x, int& y);
     // Runs after each paced frame, once it is shown and counted.
     void (*frame_done)();
+    // Runs for each box of the drawing surface copied to the window, in window
+    // pixels, as it is shown.
+    void (*box_shown)(int x, int y, int w, int h);
     // Carries out one media command (at most 1025 bytes of what was sent); the
     // real one hands it to the media thread.
     void (*media_command)(std::string_view command);

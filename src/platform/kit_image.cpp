@@ -16,9 +16,12 @@
 #include <map>
 #include <mutex>
 
-#include "platform/kit_internal.h"
+#include "platform/kit_image.h"
+
 #include "platform/file_io.h"
 #include "platform/kit.h"
+#include "platform/kit_surface.h"
+#include "platform/kit_worker.h"
 
 namespace kit {
 
@@ -191,7 +194,7 @@ bool decode_png(const std::string& bytes, int& w, int& h, std::vector<std::uint8
     }
     MemoryReader reader{&bytes, 0};
     std::vector<png_bytep> rows;
-    const auto bound = [](int side) { return static_cast<png_uint_32>(std::clamp(side, 1, max_image_side)); };
+    const auto bound = [](int side) { return static_cast<png_uint_32>(std::clamp(side, 1, gfx_max_image_side)); };
     bool ok = decode_png_into(png, info, &reader, bound(max_width), bound(max_height), &w, &h, &rgba, &rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return ok;
@@ -216,16 +219,15 @@ namespace {
 // Copies src's rectangle (sx, sy, sw, sh) into dst's (dx, dy, dw, dh), scaled by
 // nearest pixel: destination column i takes source column sx + i * sw / dw.
 // Source pixels outside the source image count as 0. Returns the painted box.
-SDL_Rect stretch(SDL_Surface* dst, int dx, int dy, int dw, int dh, const SDL_Surface* src, int sx, int sy,
+kit::Box stretch(SDL_Surface* dst, int dx, int dy, int dw, int dh, const SDL_Surface* src, int sx, int sy,
                  int sw, int sh) {
     if (!dst || !src || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return {0, 0, 0, 0};
-    // The visible part of the destination box, in box coordinates (wide, so
-    // far-off boxes cannot overflow).
-    const auto i0 = static_cast<int>(std::max<long long>(0, -static_cast<long long>(dx)));
-    const auto i1 = static_cast<int>(std::min<long long>(dw, static_cast<long long>(dst->w) - dx));
-    const auto j0 = static_cast<int>(std::max<long long>(0, -static_cast<long long>(dy)));
-    const auto j1 = static_cast<int>(std::min<long long>(dh, static_cast<long long>(dst->h) - dy));
-    if (i1 <= i0 || j1 <= j0) return {0, 0, 0, 0};
+    const kit::Box painted =
+        kit::clipped({dx, dy, static_cast<long long>(dx) + dw, static_cast<long long>(dy) + dh}, dst->w, dst->h);
+    if (painted.empty()) return painted;
+    // The visible part of the destination box, in box coordinates.
+    const auto i0 = static_cast<int>(painted.x0 - dx), i1 = static_cast<int>(painted.x1 - dx);
+    const auto j0 = static_cast<int>(painted.y0 - dy), j1 = static_cast<int>(painted.y1 - dy);
     // Source column of each visible destination column; -1 outside the source.
     std::vector<int> column(static_cast<std::size_t>(i1 - i0));
     for (int i = i0; i < i1; ++i) {
@@ -253,7 +255,7 @@ SDL_Rect stretch(SDL_Surface* dst, int dx, int dy, int dw, int dh, const SDL_Sur
             out[i] = column[i] < 0 ? 0u : (in[column[i]] & 0xFFFFFF);
         }
     }
-    return {dx + i0, dy + j0, i1 - i0, j1 - j0};
+    return painted;
 }
 
 }  // namespace
@@ -374,9 +376,9 @@ SDL_Surface* writable(KitImage* image) {
 
 }  // namespace
 
-const KitImage* ready(const KitImage* image) {
+const KitImage* wait_for_image(const KitImage* image) {
     if (image && image->pending) {
-        wait_for(image->pending);
+        wait_for_job(image->pending);
         image->pending = 0;
     }
     return image;
@@ -395,8 +397,8 @@ KitImage* gfx_new_image() { return gfx_new_image(1, 1); }
 // The image owns its surface; whoever holds the image owns it (see OwnedImage).
 // A large one is made in the background, ready when first used.
 KitImage* gfx_new_image(int w, int h) {
-    w = std::clamp(w, 1, kit::max_image_side);
-    h = std::clamp(h, 1, kit::max_image_side);
+    w = std::clamp(w, 1, gfx_max_image_side);
+    h = std::clamp(h, 1, gfx_max_image_side);
     auto* image = new KitImage;
     if (static_cast<long long>(w) * h < 64 * 1024) {
         image->surface = kit::new_surface(w, h);
@@ -406,20 +408,16 @@ KitImage* gfx_new_image(int w, int h) {
     return image;
 }
 
-void gfx_delete_image(KitImage* image) { delete kit::ready(image); }
-
-void gfx_load_image(KitImage* image, const std::string& path) {
-    gfx_load_image(image, path, kit::max_image_side, kit::max_image_side);
-}
+void gfx_delete_image(KitImage* image) { delete kit::wait_for_image(image); }
 
 // The file is opened here (so a later change of the working folder changes
 // nothing); it is read and decoded in the background, unless the same file was
 // decoded before.
 void gfx_load_image(KitImage* image, const std::string& path, int max_width, int max_height) {
     if (!image) return;
-    kit::ready(image);
-    max_width = std::clamp(max_width, 1, kit::max_image_side);
-    max_height = std::clamp(max_height, 1, kit::max_image_side);
+    kit::wait_for_image(image);
+    max_width = std::clamp(max_width, 1, gfx_max_image_side);
+    max_height = std::clamp(max_height, 1, gfx_max_image_side);
     // No picture within the bounds needs more than 4 bytes a pixel plus its
     // headers; a longer file is refused unread.
     const std::size_t limit = std::size_t{static_cast<unsigned>(max_width)} * static_cast<unsigned>(max_height) * 4 +
@@ -454,10 +452,10 @@ void gfx_load_image(KitImage* image, const std::string& path, int max_width, int
 }
 
 int gfx_image_width(const KitImage* image) {
-    return kit::ready(image) && image->surface ? image->surface->w : 0;
+    return kit::wait_for_image(image) && image->surface ? image->surface->w : 0;
 }
 int gfx_image_height(const KitImage* image) {
-    return kit::ready(image) && image->surface ? image->surface->h : 0;
+    return kit::wait_for_image(image) && image->surface ? image->surface->h : 0;
 }
 
 // While either image waits for the background, the copy is made there too,
@@ -478,41 +476,30 @@ void gfx_stretch_image(KitImage* dst, int dx, int dy, int dw, int dh, const KitI
 
 void gfx_stretch_to_window(int dx, int dy, int dw, int dh, const KitImage* src, int sx, int sy, int sw,
                            int sh) {
-    if (!kit::ready(src)) return;
-    SDL_Rect r = stretch(kit::state().surface.get(), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh);
-    kit::mark_dirty(r.x, r.y, r.x + r.w, r.y + r.h);
+    if (!kit::wait_for_image(src)) return;
+    kit::mark_changed(stretch(kit::drawing_surface(), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh));
 }
 
 void gfx_blit_keyed(const KitImage* image, int dx, int dy, int key, int sx, int sy, int sw, int sh) {
-    SDL_Surface* dst = kit::state().surface.get();
-    if (!kit::ready(image) || !image->surface || !dst) return;
+    SDL_Surface* dst = kit::drawing_surface();
+    if (!kit::wait_for_image(image) || !image->surface || !dst) return;
     const SDL_Surface* src = image->surface.get();
-    long long x = dx, y = dy, from_x = sx, from_y = sy, w = sw, h = sh;
-    // Clip the source rectangle to the image, moving the destination along.
-    if (from_x < 0) { w += from_x; x -= from_x; from_x = 0; }
-    if (from_y < 0) { h += from_y; y -= from_y; from_y = 0; }
-    w = std::min<long long>(w, src->w - from_x);
-    h = std::min<long long>(h, src->h - from_y);
-    // Then to the window.
-    if (x < 0) { w += x; from_x -= x; x = 0; }
-    if (y < 0) { h += y; from_y -= y; y = 0; }
-    w = std::min<long long>(w, dst->w - x);
-    h = std::min<long long>(h, dst->h - y);
-    if (w <= 0 || h <= 0) return;
-    dx = static_cast<int>(x);
-    dy = static_cast<int>(y);
-    sx = static_cast<int>(from_x);
-    sy = static_cast<int>(from_y);
-    sw = static_cast<int>(w);
-    sh = static_cast<int>(h);
+    // The source rectangle clipped to the image, then its place clipped to the
+    // window; each cut moves the other along.
+    const kit::Box from = kit::clipped({sx, sy, static_cast<long long>(sx) + sw, static_cast<long long>(sy) + sh},
+                                       src->w, src->h);
+    const long long shift_x = static_cast<long long>(dx) - sx, shift_y = static_cast<long long>(dy) - sy;
+    const kit::Box to = kit::clipped({from.x0 + shift_x, from.y0 + shift_y, from.x1 + shift_x, from.y1 + shift_y},
+                                     dst->w, dst->h);
+    if (from.empty() || to.empty()) return;
     const std::uint32_t skip = static_cast<std::uint32_t>(key) & 0xFFFFFF;
-    for (int j = 0; j < sh; ++j) {
-        const std::uint32_t* in = kit::row(src, sy + j) + sx;
-        std::uint32_t* out = kit::row(dst, dy + j) + dx;
-        for (int i = 0; i < sw; ++i) {
-            const std::uint32_t p = in[i] & 0xFFFFFF;
-            if (p != skip) out[i] = p;
+    for (long long y = to.y0; y < to.y1; ++y) {
+        const std::uint32_t* in = kit::row(src, static_cast<int>(y - shift_y));
+        std::uint32_t* out = kit::row(dst, static_cast<int>(y));
+        for (long long x = to.x0; x < to.x1; ++x) {
+            const std::uint32_t p = in[x - shift_x] & 0xFFFFFF;
+            if (p != skip) out[x] = p;
         }
     }
-    kit::mark_dirty(dx, dy, dx + sw, dy + sh);
+    kit::mark_changed(to);
 }

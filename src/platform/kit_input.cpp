@@ -1,15 +1,20 @@
-// Keyboard, mouse and game controllers: SDL events translated into the game's
-// key codes and mouse messages, and their queues.
+// Keyboard and mouse: SDL events translated into the game's key codes and mouse
+// messages, and their queues.
+#include "platform/kit_input.h"
+
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
-#include "platform/kit_internal.h"
 #include "platform/kit.h"
+#include "platform/kit_gamepad.h"
+#include "platform/kit_hooks.h"
+#include "platform/kit_pacing.h"
+#include "platform/kit_start.h"
+#include "platform/kit_surface.h"
 #include "platform/kit_typed_text.h"
+#include "platform/kit_window.h"
+#include "platform/x11/x11.h"
 
 namespace kit {
 
@@ -118,10 +123,9 @@ int modifier_bits(Uint16 mod) {
 // Event time on the kit clock: how long ago SDL stamped it, taken from now.
 std::int64_t arrival_time(Uint32 timestamp) { return now_ns() - kit_hooks.event_age_ns(timestamp); }
 
-void queue_key(int code, Uint32 timestamp) { state().keys.push_back({code, arrival_time(timestamp)}); }
 
 void queue_mouse(int kind, int buttons, int wheel) {
-    State& s = state();
+    Input& s = input();
     MouseMessage m;
     m.x = static_cast<std::int16_t>(s.pointer_x);
     m.y = static_cast<std::int16_t>(s.pointer_y);
@@ -140,123 +144,24 @@ int button_bit(Uint8 button) {
     }
 }
 
-// ---- game controllers
-//
-// A controller plays as the keys the screens already know: the d-pad and the
-// left stick are the arrow keys, A is Enter, B and Start are Escape, X is Tab.
-// Its presses join the keyboard's queue with their arrival time. A held button
-// or stick gives one key and no repeat: every press is one visible step on every
-// screen (the widest setting takes 21 of them), and a repeat would re-create the
-// window at each width step and drop pair after pair from a held Down.
-
-struct ControllerCloser {
-    void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
-};
-
-struct Gamepad {
-    std::unique_ptr<SDL_GameController, ControllerCloser> controller;
-    SDL_JoystickID id = -1;
-    int stick_x = 0, stick_y = 0;  // the left stick, -32768..32767, y down
-    bool stick_pushed = false;     // gave its key; gives none until back in the centre
-};
-
-struct Gamepads {
-    bool asked = false;    // the controller subsystem was asked to start (once per SDL run)
-    bool running = false;  // and it started
-    std::vector<Gamepad> open;
-};
-
-Gamepads& gamepads() {
-    static Gamepads g;
-    return g;
-}
-
-// Within this distance of the centre on both axes the stick is at rest: worn
-// sticks rest a few thousand off centre. Pushed means half way out on either
-// axis; between the two a stick neither pushes nor counts as back.
-constexpr int stick_dead_zone = 8000;
-constexpr int stick_push = 16384;
-
-constexpr struct {
-    SDL_GameControllerButton button;
-    int code;
-} button_codes[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, key_left},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, key_up},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, key_right},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, key_down},
-    {SDL_CONTROLLER_BUTTON_A, key_enter},
-    {SDL_CONTROLLER_BUTTON_B, key_escape},
-    {SDL_CONTROLLER_BUTTON_X, key_tab},
-    {SDL_CONTROLLER_BUTTON_START, key_escape},
-};
-
-int code_of_button(Uint8 button) {
-    for (const auto& b : button_codes) {
-        if (b.button == button) return b.code;
-    }
-    return 0;  // every other button gives nothing
-}
-
-Gamepad* gamepad_of(SDL_JoystickID id) {
-    for (Gamepad& pad : gamepads().open) {
-        if (pad.id == id) return &pad;
-    }
-    return nullptr;
-}
-
-bool stick_at_rest(const Gamepad& pad) {
-    return std::abs(pad.stick_x) < stick_dead_zone && std::abs(pad.stick_y) < stick_dead_zone;
-}
-
-// Reads where the left stick is now. A stick already out of the centre (held,
-// or drifting) gives nothing until it has come back.
-void take_stick_as_it_is(Gamepad& pad) {
-    SDL_GameController* c = pad.controller.get();
-    pad.stick_x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
-    pad.stick_y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
-    pad.stick_pushed = !stick_at_rest(pad);
-}
-
-void open_gamepad(int device_index) {
-    if (!SDL_IsGameController(device_index)) return;
-    if (gamepad_of(SDL_JoystickGetDeviceInstanceID(device_index))) return;  // already open
-    Gamepad pad;
-    pad.controller.reset(SDL_GameControllerOpen(device_index));
-    if (!pad.controller) return;
-    pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.controller.get()));
-    take_stick_as_it_is(pad);
-    gamepads().open.push_back(std::move(pad));
-}
-
-void close_gamepad(SDL_JoystickID id) {
-    std::erase_if(gamepads().open, [id](const Gamepad& pad) { return pad.id == id; });
-}
-
-// One key per push: when the stick leaves the centre past the push line, the
-// arrow of the axis it went further along; nothing more until it is at rest.
-void move_stick(Gamepad& pad, Uint8 axis, int value, Uint32 timestamp) {
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        pad.stick_x = value;
-    } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        pad.stick_y = value;
-    } else {
-        return;  // the right stick and the triggers give nothing
-    }
-    if (pad.stick_pushed) {
-        pad.stick_pushed = !stick_at_rest(pad);
-        return;
-    }
-    const int ax = std::abs(pad.stick_x), ay = std::abs(pad.stick_y);
-    if (std::max(ax, ay) < stick_push) return;
-    pad.stick_pushed = true;
-    const int code = ax >= ay ? (pad.stick_x < 0 ? key_left : key_right)
-                              : (pad.stick_y < 0 ? key_up : key_down);
-    queue_key(code, timestamp);
+// Notes where the pointer rests as the window appears (shown by the kit or by
+// the desktop), so the window system's report of it is not taken for a move.
+void note_window_appeared() {
+    Input& s = input();
+    s.appearance = {};
+    if (!window()) return;
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    SDL_GetWindowPosition(window(), &wx, &wy);
+    SDL_GetWindowSize(window(), &ww, &wh);
+    int x = 0, y = 0;
+    if (!kit_hooks.pointer_on_screen(x, y)) return;
+    s.appearance.watching = x >= wx && x < wx + ww && y >= wy && y < wy + wh;
+    s.appearance.x = x;
+    s.appearance.y = y;
 }
 
 void translate_window_event(const SDL_WindowEvent& w) {
-    State& s = state();
+    Input& s = input();
     switch (w.event) {
         case SDL_WINDOWEVENT_CLOSE: std::_Exit(0);
         case SDL_WINDOWEVENT_SHOWN:
@@ -267,11 +172,11 @@ void translate_window_event(const SDL_WindowEvent& w) {
             } else {
                 note_window_appeared();
             }
-            s.show_everything = true;
+            show_all_next();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: s.show_everything = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: show_all_next(); break;
         case SDL_WINDOWEVENT_ENTER:
             if (s.appearance.watching) s.appearance.entered = true;
             break;
@@ -287,16 +192,29 @@ void translate_window_event(const SDL_WindowEvent& w) {
 // where it rested, and a pointer moved inside the window reports a distance.
 // Only the first pointer event after the window appeared can be that report.
 bool reports_resting_pointer(const SDL_MouseMotionEvent& m) {
-    State& s = state();
-    const State::Appearance a = s.appearance;
+    Input& s = input();
+    const Input::Appearance a = s.appearance;
     s.appearance.watching = false;
     if (!a.watching || !a.entered || m.xrel != 0 || m.yrel != 0) return false;
     int wx = 0, wy = 0;
-    SDL_GetWindowPosition(s.window.get(), &wx, &wy);
+    SDL_GetWindowPosition(window(), &wx, &wy);
     return wx + m.x == a.x && wy + m.y == a.y;
 }
 
+// Before SDL takes in the window system's queue: on X11 a queue far longer than
+// any player makes is cut, and a close request in it ends the game at once.
+void cut_backlog() {
+    if (on_x11()) x11::cut_window_backlog(window());
+}
+
 }  // namespace
+
+Input& input() {
+    static Input i;
+    return i;
+}
+
+void queue_key(int code, std::uint32_t timestamp) { input().keys.push_back({code, arrival_time(timestamp)}); }
 
 const std::span<const KeyName> keys_without_text{key_codes};
 
@@ -307,27 +225,29 @@ std::int64_t sdl_event_age_ns(std::uint32_t timestamp) {
 }
 
 void wait_for_window_system() {
-    cut_window_backlog();
+    cut_backlog();
     SDL_Event ev;
     if (SDL_WaitEventTimeout(&ev, 10)) translate_event(ev);
 }
 
-void note_window_appeared() {
-    State& s = state();
-    s.appearance = {};
-    if (!s.window) return;
-    int wx = 0, wy = 0, ww = 0, wh = 0;
-    SDL_GetWindowPosition(s.window.get(), &wx, &wy);
-    SDL_GetWindowSize(s.window.get(), &ww, &wh);
-    int x = 0, y = 0;
-    if (!kit_hooks.pointer_on_screen(x, y)) return;
-    s.appearance.watching = x >= wx && x < wx + ww && y >= wy && y < wy + wh;
-    s.appearance.x = x;
-    s.appearance.y = y;
+bool pointer_on_screen(int& x, int& y) {
+    // SDL's own answer comes from the raw device motions it has taken in, and
+    // misses a pointer that was placed rather than moved: X11 is asked itself.
+    if (on_x11()) return x11::pointer_on_screen(window(), x, y);
+    SDL_GetGlobalMouseState(&x, &y);
+    return true;
+}
+
+void note_own_show() {
+    ++input().own_shows;
+    // Asked now, as the window appears, rather than when the show is
+    // reported: by then the player may have moved the pointer.
+    note_window_appeared();
 }
 
 void translate_event(const SDL_Event& ev) {
-    State& s = state();
+    if (translate_gamepad_event(ev)) return;
+    Input& s = input();
     switch (ev.type) {
         case SDL_QUIT: std::_Exit(0);
         case SDL_WINDOWEVENT: translate_window_event(ev.window); break;
@@ -361,18 +281,6 @@ void translate_event(const SDL_Event& ev) {
             queue_mouse(kind, bit, 0);
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: open_gamepad(ev.cdevice.which); break;
-        case SDL_CONTROLLERDEVICEREMOVED: close_gamepad(ev.cdevice.which); break;
-        case SDL_CONTROLLERBUTTONDOWN: {
-            const int code = code_of_button(ev.cbutton.button);
-            if (code != 0 && gamepad_of(ev.cbutton.which)) queue_key(code, ev.cbutton.timestamp);
-            break;
-        }
-        case SDL_CONTROLLERAXISMOTION:
-            if (Gamepad* pad = gamepad_of(ev.caxis.which)) {
-                move_stick(*pad, ev.caxis.axis, ev.caxis.value, ev.caxis.timestamp);
-            }
-            break;
         case SDL_MOUSEWHEEL: {
             s.appearance.watching = false;
             s.pointer_x = ev.wheel.mouseX;
@@ -393,9 +301,9 @@ void translate_event(const SDL_Event& ev) {
 // Asks the window system once, then takes every queued event without asking
 // again (each SDL_PollEvent would ask the X server anew).
 void pump_events() {
-    State& s = state();
-    if (!s.window) return;
-    cut_window_backlog();
+    Input& s = input();
+    if (!window()) return;
+    cut_backlog();
     SDL_PumpEvents();
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -405,17 +313,14 @@ void pump_events() {
 }
 
 void drop_queued_input() {
-    State& s = state();
-    if (s.window) {
-        cut_window_backlog();
+    Input& s = input();
+    if (window()) {
+        cut_backlog();
         SDL_PumpEvents();
         // The close box still counts: look for it before throwing input away.
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) std::_Exit(0);
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
-        // Controller presses too, but not their comings and goings; a stick
-        // held meanwhile gives nothing until it is back in the centre.
-        SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
-        for (Gamepad& pad : gamepads().open) take_stick_as_it_is(pad);
+        forget_gamepad_presses();
     }
     s.keys.clear();
     s.key_promised = false;
@@ -424,26 +329,12 @@ void drop_queued_input() {
     note_composition("");
 }
 
-void start_gamepads() {
-    Gamepads& g = gamepads();
-    if (g.asked || !state().window) return;
-    g.asked = true;
-    // Controllers present now are announced as added, like any plugged in later.
-    // Without the subsystem (no device access) the game plays on keys and mouse.
-    g.running = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    state().events_fresh = false;  // the next look for input opens them
-}
-
-void close_gamepads() {
-    Gamepads& g = gamepads();
-    g.open.clear();
-    if (g.running) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    g.asked = g.running = false;
+void forget_input() {
+    drop_queued_input();
+    input() = {};
 }
 
 }  // namespace kit
-
-using kit::state;
 
 namespace {
 
@@ -452,18 +343,18 @@ namespace {
 // the one the read that follows returns, even when it turns a second old in
 // between: so a screen that saw a key pending never waits in the read.
 void drop_stale_keys() {
-    auto& keys = state().keys;
+    auto& keys = kit::input().keys;
     const std::int64_t now = kit::now_ns();
     while (!keys.empty() && now - keys.front().arrival_ns >= 1'000'000'000) keys.pop_front();
 }
 
 // Waits (showing what was drawn) until the queue has something.
 template <typename Queue>
-void wait_for(Queue& queue) {
+void wait_until_queued(Queue& queue) {
     kit::pump_events();
     while (queue.empty()) {
         kit::show_changes();
-        kit::start_gamepads();
+        kit::picture_shown();
         kit_hooks.await_input();
         kit::pump_events();
     }
@@ -475,7 +366,7 @@ void wait_for(Queue& queue) {
 // window system is asked once per frame, by the pacing, and once after every
 // input read, so idling costs one round of event handling per frame.
 int gfx_key_pending() {
-    kit::State& s = state();
+    kit::Input& s = kit::input();
     if (!s.events_fresh) kit::pump_events();
     drop_stale_keys();
     s.key_promised = !s.keys.empty();
@@ -483,29 +374,27 @@ int gfx_key_pending() {
 }
 
 int gfx_mouse_pending() {
-    if (!state().events_fresh) kit::pump_events();
-    return state().mice.empty() ? 0 : 1;
+    if (!kit::input().events_fresh) kit::pump_events();
+    return kit::input().mice.empty() ? 0 : 1;
 }
 
 int gfx_read_key() {
-    kit::State& s = state();
+    kit::Input& s = kit::input();
     kit::pump_events();
     if (!s.key_promised) drop_stale_keys();  // stale when the read begins
     s.key_promised = false;
-    wait_for(s.keys);
+    wait_until_queued(s.keys);
     int code = s.keys.front().code;
     s.keys.pop_front();
     s.events_fresh = false;
-    ++s.inputs_read;
     return code;
 }
 
 MouseMessage gfx_read_mouse() {
-    kit::State& s = state();
-    wait_for(s.mice);
+    kit::Input& s = kit::input();
+    wait_until_queued(s.mice);
     MouseMessage m = s.mice.front();
     s.mice.pop_front();
     s.events_fresh = false;
-    ++s.inputs_read;
     return m;
 }

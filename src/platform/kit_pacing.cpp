@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/kit_internal.h"
-#include "platform/media_internal.h"
+#include "platform/kit_pacing.h"
+
 #include "platform/kit.h"
+#include "platform/kit_input.h"
+#include "platform/kit_start.h"
+#include "platform/kit_surface.h"
 
 namespace kit {
 
@@ -22,7 +25,6 @@ constexpr std::int64_t ms = 1'000'000;  // nanoseconds
 void count_frame() {
     Pacing& p = pacing();
     const std::int64_t now = now_ns();
-    ++state().frames_shown;
     if (!p.span_started) {
         p.span_started = true;
         p.span_start = now;
@@ -42,14 +44,8 @@ void count_frame() {
 void finish_frame() {
     pump_events();
     show_changes();
-    set_icon_in_turn();
-    media::first_picture_shown();
+    picture_shown();
     count_frame();
-    {
-        // The media thread may start the audio system meanwhile.
-        const std::lock_guard<std::mutex> hold(sdl_init_lock());
-        start_gamepads();  // after the first picture, never before it
-    }
     kit_hooks.frame_done();
 }
 

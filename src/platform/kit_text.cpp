@@ -18,8 +18,12 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/kit_internal.h"
+#include "platform/kit_text.h"
+
 #include "platform/kit.h"
+#include "platform/kit_surface.h"
+#include "platform/kit_window.h"
+#include "platform/kit_worker.h"
 
 namespace kit {
 
@@ -129,7 +133,7 @@ std::optional<FaceFile> find_face(const std::string& family) {
     auto& faces = text().faces;
     if (auto it = faces.find(family); it != faces.end()) return it->second;
     std::optional<FaceFile> found;
-    wait_for(text().fontconfig_started);
+    wait_for_job(text().fontconfig_started);
     if (FcInit()) {
         // The family name goes in as a plain value: it comes from an editable file
         // and must never be parsed as a pattern.
@@ -246,34 +250,34 @@ SDL_Surface* rendered_run(const Run& run) {
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
     const SurfacePtr made(TTF_RenderUTF8_Blended(run.font->font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255}));
     SurfacePtr argb(made ? SDL_ConvertSurfaceFormat(made.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
-    if (cache.size() >= 128) forget_text_cache();
+    if (cache.size() >= 128) cache.clear();
     return cache.emplace(key, std::move(argb)).first->second.get();
 }
 
 // Blends the run's coverage in `colour` onto the drawing surface at (x, y).
 void blend(SDL_Surface* dst, const SDL_Surface* glyphs, int x, int y, std::uint32_t colour) {
-    const int i0 = std::max(0, -x), i1 = std::min(glyphs->w, dst->w - x);
-    const int j0 = std::max(0, -y), j1 = std::min(glyphs->h, dst->h - y);
-    if (i1 <= i0 || j1 <= j0) return;
+    const Box c = clipped({x, y, static_cast<long long>(x) + glyphs->w, static_cast<long long>(y) + glyphs->h},
+                          dst->w, dst->h);
+    if (c.empty()) return;
     const std::uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
-    for (int j = j0; j < j1; ++j) {
-        const std::uint32_t* in = row(glyphs, j);
-        std::uint32_t* out = row(dst, y + j) + x;
-        for (int i = i0; i < i1; ++i) {
-            const std::uint32_t a = in[i] >> 24;
+    for (long long dy = c.y0; dy < c.y1; ++dy) {
+        const std::uint32_t* in = row(glyphs, static_cast<int>(dy - y));
+        std::uint32_t* out = row(dst, static_cast<int>(dy));
+        for (long long dx = c.x0; dx < c.x1; ++dx) {
+            const std::uint32_t a = in[dx - x] >> 24;
             if (a == 0) continue;
-            const std::uint32_t d = out[i];
+            const std::uint32_t d = out[dx];
             if (a == 255) {
-                out[i] = colour;
+                out[dx] = colour;
                 continue;
             }
             const std::uint32_t r = (cr * a + ((d >> 16) & 0xFF) * (255 - a) + 127) / 255;
             const std::uint32_t g = (cg * a + ((d >> 8) & 0xFF) * (255 - a) + 127) / 255;
             const std::uint32_t b = (cb * a + (d & 0xFF) * (255 - a) + 127) / 255;
-            out[i] = (r << 16) | (g << 8) | b;
+            out[dx] = (r << 16) | (g << 8) | b;
         }
     }
-    mark_dirty(x + i0, y + j0, x + i1, y + j1);
+    mark_changed(c);
 }
 
 }  // namespace
@@ -314,7 +318,7 @@ void prepare_fonts() {
     if (t.fontconfig_started == 0) t.fontconfig_started = run_in_background([] { FcInit(); });
 }
 
-void forget_text_cache() { text().rendered.clear(); }
+TTF_Font* text_font() { return text().main.font; }
 
 void release_text() {
     TextState& t = text();
@@ -330,7 +334,6 @@ void release_text() {
     t.faces.clear();
     t.gbk.close();
     t.fontconfig_started = 0;
-    state().font_file.clear();
 }
 
 }  // namespace kit
@@ -347,12 +350,10 @@ void gfx_set_font(int height, int, const std::string& face) {
     t.main = {};
     t.fallback = {};
     t.cell_height = 0;
-    kit::state().font_file.clear();
     std::optional<kit::FaceFile> found = kit::find_face(family);
     if (!found) return;
     t.main = kit::make_font(kit::open_at_height(*found, height));
     if (!t.main.font) return;
-    kit::state().font_file = found->file;
     t.cell_height = TTF_FontHeight(t.main.font);
     if (std::optional<kit::FaceFile> cjk = kit::find_face(kit::fallback_family)) {
         if (cjk->file != found->file || cjk->index != found->index) {
@@ -371,24 +372,14 @@ int gfx_text_width(const std::string& text) {
 int gfx_text_height(const std::string&) { return kit::text().main.font ? kit::text().cell_height : 0; }
 
 void gfx_text_out(int x, int y, const std::string& text) {
-    kit::State& s = kit::state();
+    SDL_Surface* surface = kit::drawing_surface();
     const kit::TextState& t = kit::text();
-    if (!s.surface || !t.main.font || text.empty()) return;
-    std::vector<kit::Run> runs = kit::runs_of(kit::gbk_to_utf8(text));
-    if (s.background_mode == 2) {
-        int width = 0;
-        for (const kit::Run& run : runs) width += kit::run_width(run);
-        const int saved = s.fill_colour;
-        s.fill_colour = s.background_colour;
-        gfx_fill_rect(x, y, x + width, y + t.cell_height);
-        s.fill_colour = saved;
-    }
+    if (!surface || !t.main.font || text.empty()) return;
     int cursor = x;
-    for (const kit::Run& run : runs) {
+    for (const kit::Run& run : kit::runs_of(kit::gbk_to_utf8(text))) {
         // Runs of the two faces share one baseline: the main face's.
         if (SDL_Surface* glyphs = kit::rendered_run(run)) {
-            kit::blend(s.surface.get(), glyphs, cursor, y + t.main.ascent - run.font->ascent,
-                       static_cast<std::uint32_t>(s.colour));
+            kit::blend(surface, glyphs, cursor, y + t.main.ascent - run.font->ascent, kit::drawing_colour());
         }
         cursor += kit::run_width(run);
     }

@@ -1,8 +1,4 @@
-// The kit's worker thread: work the program's thread need not wait for as it
-// happens (decoding pictures, starting fontconfig, making a surface), done in
-// the background and waited for only where its result is first used.
-#include "platform/kit_internal.h"
-#include "platform/serial_worker.h"
+#include "platform/kit_worker.h"
 
 namespace kit {
 
@@ -19,9 +15,7 @@ SerialWorker& worker() {
 
 Ticket run_in_background(std::function<void()> job) { return worker().give(std::move(job)); }
 
-void wait_for(Ticket ticket) { worker().wait_for(ticket); }
-
-bool background_done(Ticket ticket) { return worker().done(ticket); }
+void wait_for_job(Ticket ticket) { worker().wait_until_done(ticket); }
 
 void stop_background() { worker().stop(); }
 

@@ -82,7 +82,6 @@ struct Mixer {
     std::vector<bool> channel_busy;
     // Decoded effects by absolute file path; they live until the shut-down.
     std::unordered_map<std::string, ChunkPtr> effect_cache;
-    int decodes = 0;
 };
 
 Mixer& mixer();
@@ -102,21 +101,18 @@ bool waits_for_end(std::string_view command);
 // program's thread. What is sent never returns a result, so the caller cannot
 // tell, except for "play A wait", which returns only once its sound has ended.
 //
-// Has the thread load the library once the first picture is shown: loading it
-// (and the thirty-odd libraries it brings) beside the start-up would hold up
-// that picture on a machine with few processors. Commands sent meanwhile wait
-// on the thread, in order, and are carried out right after.
-void load_after_first_picture();
-// The kit's word that the first picture is in the window.
-void first_picture_shown();
-// The real behaviour behind the media hook: hands the command to the thread,
-// and for "play A wait" waits until it is carried out.
+// Commands sent from now on are held until let_held_commands_go (the kit's
+// start-up holds them from the window's opening to its first picture). A
+// command that waits for its sound's end lets them go at once.
+void hold_until_first_picture();
+void let_held_commands_go();
+// The real behaviour behind the media hook: hands the command to the thread
+// (or holds it), and for "play A wait" waits until it is carried out.
 void post(std::string_view command);
-// Returns once every command sent so far has been carried out (without waiting
-// for the first picture): afterwards the mixer's record may be read on the
-// calling thread.
-void settle();
-// Settles and ends the thread (restarted by the next command).
+// Returns once every command sent so far has been carried out, held ones
+// included: afterwards the mixer's record may be read on the calling thread.
+void wait_until_carried_out();
+// Carries out what was sent and ends the thread (restarted by the next command).
 void stop_thread();
 
 }  // namespace media

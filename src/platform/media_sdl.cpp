@@ -43,7 +43,8 @@
 
 #include "platform/file_io.h"
 #include "platform/kit_hooks.h"
-#include "platform/kit_internal.h"
+#include "platform/kit_window.h"
+#include "platform/media_limiter.h"
 #include "platform/media_internal.h"
 
 namespace media {
@@ -96,81 +97,6 @@ bool parse_volume(std::string_view text, int& volume) {
 
 // Mixer channels; one effect voice takes one, so this bounds the effect voices.
 constexpr std::size_t max_channels = 1024;
-
-// A look-ahead peak limiter on whole frames (one sample per output channel).
-// Each frame's gain that keeps it under the ceiling is taken at once and eased
-// back afterwards (release); the lowest gain of the last `window` frames,
-// averaged over `window` frames, is applied to the input delayed by
-// window - 1 frames. So the gain is already down, smoothly, when a peak
-// arrives, and no output sample passes the ceiling. Where nothing comes near
-// the ceiling the gain is exactly 1: the output is the input, 1.4 ms later.
-class PeakLimiter {
-public:
-    static constexpr std::size_t window = 64;        // frames: 1.45 ms at 44.1 kHz
-    static constexpr std::int32_t ceiling = 29200;   // -1 dBFS
-    static constexpr std::int64_t unity = 1 << 16;   // gains are fixed point, 16 bits
-    static constexpr int release_shift = 11;         // 2048 frames: about 46 ms
-
-    void start(int channels) {
-        channels_ = static_cast<std::size_t>(std::max(channels, 1));
-        delay_.assign((window - 1) * channels_, 0);
-        recent_.fill(unity);
-        recent_sum_ = static_cast<std::int64_t>(window) * unity;
-    }
-
-    // `in` holds `frames` frames of sums, `out` receives them limited.
-    void process(const std::int32_t* in, std::int16_t* out, std::size_t frames) {
-        for (std::size_t f = 0; f < frames; ++f, ++frame_) {
-            const std::int32_t* x = in + f * channels_;
-            std::int64_t peak = 0;
-            for (std::size_t c = 0; c < channels_; ++c) peak = std::max<std::int64_t>(peak, std::abs(std::int64_t{x[c]}));
-            std::int64_t needed = peak <= ceiling ? unity : ceiling * unity / peak;
-            held_ = std::min(needed, held_ + std::max<std::int64_t>(1, (unity - held_) >> release_shift));
-
-            // The lowest held gain of the last `window` frames: a queue of
-            // rising gains, each with its frame number, never over `window` long.
-            if (low_count_ > 0 && low_frame_[low_first_] + static_cast<std::int64_t>(window) <= frame_) {
-                low_first_ = (low_first_ + 1) % window;
-                --low_count_;
-            }
-            while (low_count_ > 0 && low_gain_[(low_first_ + low_count_ - 1) % window] >= held_) --low_count_;
-            std::size_t back = (low_first_ + low_count_) % window;
-            low_gain_[back] = held_;
-            low_frame_[back] = frame_;
-            ++low_count_;
-            std::int64_t lowest = low_gain_[low_first_];
-
-            recent_sum_ += lowest - recent_[recent_at_];
-            recent_[recent_at_] = lowest;
-            recent_at_ = (recent_at_ + 1) % window;
-            std::int64_t gain = recent_sum_ / static_cast<std::int64_t>(window);
-
-            std::int32_t* delayed = delay_.data() + delay_at_ * channels_;
-            for (std::size_t c = 0; c < channels_; ++c) {
-                std::int64_t y = delayed[c] * gain / unity;
-                out[f * channels_ + c] = static_cast<std::int16_t>(std::clamp<std::int64_t>(y, -ceiling, ceiling));
-                delayed[c] = x[c];
-            }
-            delay_at_ = (delay_at_ + 1) % (window - 1);
-        }
-    }
-
-    std::size_t channels() const { return channels_; }
-
-private:
-    std::size_t channels_ = 2;
-    std::vector<std::int32_t> delay_;
-    std::size_t delay_at_ = 0;
-    std::int64_t held_ = unity;
-    std::array<std::int64_t, window> low_gain_{};
-    std::array<std::int64_t, window> low_frame_{};
-    std::size_t low_first_ = 0;
-    std::size_t low_count_ = 0;
-    std::array<std::int64_t, window> recent_{};
-    std::int64_t recent_sum_ = 0;
-    std::size_t recent_at_ = 0;
-    std::int64_t frame_ = 0;
-};
 
 // Volume 0..1000 of each channel's voice, set by the program's thread and
 // read by the audio thread.
@@ -282,7 +208,6 @@ Mix_Chunk* cached_effect(const std::string& path) {
     if (found != m.effect_cache.end()) return found->second.get();
     ChunkPtr chunk(mix().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
     if (!chunk) return nullptr;  // not cached: a file that appears later is found
-    ++m.decodes;
     return m.effect_cache.emplace(key, std::move(chunk)).first->second.get();
 }
 

@@ -1,13 +1,10 @@
 // The media thread: media commands carried out in the order they were sent,
-// off the program's thread, and SDL2_mixer loaded there once the first picture
-// is shown.
-#include <SDL.h>
+// off the program's thread; SDL2_mixer is loaded there by the first command.
 #include <dlfcn.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/media_internal.h"
 #include "platform/serial_worker.h"
@@ -23,33 +20,21 @@ kit::SerialWorker& media_thread() {
     return t;
 }
 
-// Closed from the window's opening until its first picture is shown, or until
-// someone waits on the thread (a command that blocks, settling, stopping).
-struct Gate {
-    std::mutex lock;
-    std::condition_variable opened;
-    bool open = true;
+// Commands sent from the window's opening until its first picture is shown:
+// kept here, on the program's thread, in the order sent, so that loading the
+// library and opening the audio device never compete with that picture.
+struct Held {
+    bool on = false;
+    std::vector<std::string> commands;
 };
 
-Gate& gate() {
-    static Gate& g = *new Gate;
-    return g;
+Held& held() {
+    static Held h;
+    return h;
 }
 
-void open_gate() {
-    Gate& g = gate();
-    {
-        const std::lock_guard<std::mutex> hold(g.lock);
-        if (g.open) return;
-        g.open = true;
-    }
-    g.opened.notify_all();
-}
-
-void wait_at_gate() {
-    Gate& g = gate();
-    std::unique_lock<std::mutex> hold(g.lock);
-    g.opened.wait(hold, [&] { return g.open; });
+kit::Ticket give(std::string command) {
+    return media_thread().give([command = std::move(command)] { carry_out(command); });
 }
 
 // Names of the library, newest first.
@@ -106,34 +91,35 @@ bool load_mixer() {
 
 const MixerLibrary& mix() { return loaded; }
 
-void load_after_first_picture() {
-    {
-        const std::lock_guard<std::mutex> hold(gate().lock);
-        gate().open = false;
-    }
-    media_thread().give([] {
-        wait_at_gate();
-        load_mixer();
-    });
-}
+void hold_until_first_picture() { held().on = true; }
 
-void first_picture_shown() { open_gate(); }
+void let_held_commands_go() {
+    Held& h = held();
+    if (!h.on) return;
+    h.on = false;
+    for (std::string& command : h.commands) give(std::move(command));
+    h.commands.clear();
+}
 
 void post(std::string_view command) {
-    const kit::Ticket ticket = media_thread().give([command = std::string(command)] { carry_out(command); });
-    if (waits_for_end(command)) {
-        open_gate();
-        media_thread().wait_for(ticket);
+    // A sound the sender waits for cannot wait for a picture that may never come.
+    const bool waits = waits_for_end(command);
+    if (held().on && !waits) {
+        held().commands.emplace_back(command);
+        return;
     }
+    let_held_commands_go();
+    const kit::Ticket ticket = give(std::string(command));
+    if (waits) media_thread().wait_until_done(ticket);
 }
 
-void settle() {
-    open_gate();
-    media_thread().settle();
+void wait_until_carried_out() {
+    let_held_commands_go();
+    media_thread().wait_until_idle();
 }
 
 void stop_thread() {
-    open_gate();
+    let_held_commands_go();
     media_thread().stop();
 }
 

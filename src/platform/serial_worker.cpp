@@ -5,7 +5,6 @@
 namespace kit {
 
 void SerialWorker::run() {
-    if (on_start_) on_start_();
     for (;;) {
         std::function<void()> job;
         {
@@ -39,7 +38,7 @@ Ticket SerialWorker::give(std::function<void()> job) {
     return ++given_;
 }
 
-void SerialWorker::wait_for(Ticket ticket) {
+void SerialWorker::wait_until_done(Ticket ticket) {
     if (ticket == 0) return;
     std::unique_lock<std::mutex> hold(lock_);
     done_.wait(hold, [&] { return finished_ >= ticket; });
@@ -50,13 +49,13 @@ bool SerialWorker::done(Ticket ticket) {
     return finished_ >= ticket;
 }
 
-void SerialWorker::settle() {
+void SerialWorker::wait_until_idle() {
     Ticket last;
     {
         std::lock_guard<std::mutex> hold(lock_);
         last = given_;
     }
-    wait_for(last);
+    wait_until_done(last);
 }
 
 void SerialWorker::stop() {

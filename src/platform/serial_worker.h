@@ -15,25 +15,21 @@ using Ticket = std::uint64_t;  // 0: no job
 
 class SerialWorker {
 public:
-    // `on_start` runs on the thread each time it starts, before its first job.
-    explicit SerialWorker(std::function<void()> on_start = {}) : on_start_(std::move(on_start)) {}
-
     // Hands over a job (starting the thread if it is not running); the ticket
-    // names it for wait_for.
+    // names it for wait_until_done.
     Ticket give(std::function<void()> job);
     // Returns once the job of that ticket (and every one before it) is done.
-    void wait_for(Ticket ticket);
+    void wait_until_done(Ticket ticket);
     // Whether that job is done, without waiting.
     bool done(Ticket ticket);
     // Returns once every job given so far is done.
-    void settle();
+    void wait_until_idle();
     // Waits for every job and ends the thread (restarted by the next job).
     void stop();
 
 private:
     void run();
 
-    std::function<void()> on_start_;
     std::mutex lock_;
     std::condition_variable work_;  // a job came, or the thread is to end
     std::condition_variable done_;  // a job finished

@@ -9,8 +9,10 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/kit_internal.h"
+#include "platform/kit_input.h"
+#include "platform/kit_window.h"
 #include "platform/testing/kit_test.h"
+#include "platform/testing/seams.h"
 
 namespace kit_test {
 
@@ -49,7 +51,10 @@ int device_index_of(SDL_JoystickID id) {
 
 // The pad's new state reaches SDL's queue at its next update, which the kit's
 // look for events makes; the kit takes it in at once, as it does injected keys.
-void take_in() { kit::pump_events(); }
+void take_in() {
+    input_injected();
+    kit::pump_events();
+}
 
 }  // namespace
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "platform/kit.h"
-#include "platform/kit_internal.h"
+#include "platform/kit_input.h"
+#include "platform/kit_window.h"
 #include "platform/testing/kit_test.h"
-
-using kit::state;
+#include "platform/testing/seams.h"
 
 namespace kit_test {
 
@@ -19,15 +19,16 @@ void push(SDL_Event ev) {
     kit::ensure_video();
     ev.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&ev);
-    kit::state().events_fresh = false;  // the next look for input takes it in
+    kit::input().events_fresh = false;  // the next look for input takes it in
+    input_injected();
 }
 
-Uint32 window_id() { return state().window ? SDL_GetWindowID(state().window.get()) : 0; }
+Uint32 window_id() { return kit::window() ? SDL_GetWindowID(kit::window()) : 0; }
 
 Uint16 held_mod() {
     Uint16 mod = KMOD_NUM;
-    if (state().held_modifiers & mod_shift) mod |= KMOD_LSHIFT;
-    if (state().held_modifiers & mod_control) mod |= KMOD_LCTRL;
+    if (kit::input().held_modifiers & mod_shift) mod |= KMOD_LSHIFT;
+    if (kit::input().held_modifiers & mod_control) mod |= KMOD_LCTRL;
     return mod;
 }
 
@@ -99,8 +100,8 @@ void hold_modifiers(int bits) {
     if (bits & mod_control) mod |= KMOD_LCTRL;
     if (bits & mod_shift) push_key(SDLK_LSHIFT, true, mod);
     if (bits & mod_control) push_key(SDLK_LCTRL, true, mod);
-    if (!(bits & mod_shift) && (state().held_modifiers & mod_shift)) push_key(SDLK_LSHIFT, false, mod);
-    if (!(bits & mod_control) && (state().held_modifiers & mod_control)) push_key(SDLK_LCTRL, false, mod);
+    if (!(bits & mod_shift) && (kit::input().held_modifiers & mod_shift)) push_key(SDLK_LSHIFT, false, mod);
+    if (!(bits & mod_control) && (kit::input().held_modifiers & mod_control)) push_key(SDLK_LCTRL, false, mod);
     take_in();
 }
 
@@ -138,8 +139,8 @@ void move_mouse(int x, int y) {
     ev.motion.windowID = window_id();
     ev.motion.x = x;
     ev.motion.y = y;
-    ev.motion.xrel = x - state().pointer_x;
-    ev.motion.yrel = y - state().pointer_y;
+    ev.motion.xrel = x - kit::input().pointer_x;
+    ev.motion.yrel = y - kit::input().pointer_y;
     push(ev);
     take_in();
 }
@@ -163,9 +164,9 @@ void pointer_enters(int x, int y) {
 
 void desktop_shows_window() {
     kit::ensure_video();
-    SDL_HideWindow(state().window.get());
-    SDL_ShowWindow(state().window.get());
-    state().events_fresh = false;
+    SDL_HideWindow(kit::window());
+    SDL_ShowWindow(kit::window());
+    kit::input().events_fresh = false;
     take_in();
 }
 

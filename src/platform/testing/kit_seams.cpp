@@ -14,8 +14,14 @@
 
 #include "platform/kit.h"
 #include "platform/kit_hooks.h"
-#include "platform/kit_internal.h"
+#include "platform/kit_image.h"
+#include "platform/kit_input.h"
+#include "platform/kit_pacing.h"
+#include "platform/kit_surface.h"
+#include "platform/kit_text.h"
+#include "platform/kit_window.h"
 #include "platform/testing/kit_test.h"
+#include "platform/testing/seams.h"
 
 namespace {
 
@@ -25,11 +31,12 @@ struct Seams {
     bool virtual_clock = false;
     std::int64_t virtual_now = 0;
     std::vector<std::pair<std::int64_t, std::function<void()>>> scripts;  // (frame, action)
-    // Frames paced, and scripts run by reads that would wait, since an input
-    // was last read (virtual clock only); reads_seen tells when one was.
+    // Frames paced, and scripts run by reads that would wait, since input was
+    // last injected (virtual clock only).
     long idle_frames = 0;
     long idle_limit = 200000;
-    std::int64_t reads_seen = 0;
+    std::int64_t frames_shown = 0;
+    std::int64_t pixels_shown = 0;
     bool pointer_placed = false;
     int pointer_x = 0, pointer_y = 0;  // window pixels
 };
@@ -46,19 +53,13 @@ Seams& seams() {
 
 void note_idle() {
     Seams& t = seams();
-    if (!t.virtual_clock) return;
-    const std::int64_t reads = kit::state().inputs_read;
-    if (reads != t.reads_seen) {
-        t.reads_seen = reads;
-        t.idle_frames = 0;
-    }
-    if (++t.idle_frames >= t.idle_limit) input_script_ran_dry();
+    if (t.virtual_clock && ++t.idle_frames >= t.idle_limit) input_script_ran_dry();
 }
 
 // Runs the scripts whose frame has come, in the order they were given.
 void run_due_scripts() {
     auto& scripts = seams().scripts;
-    const std::int64_t frame = kit::state().frames_shown;
+    const std::int64_t frame = seams().frames_shown;
     for (std::size_t i = 0; i < scripts.size();) {
         if (scripts[i].first <= frame) {
             auto action = std::move(scripts[i].second);
@@ -102,15 +103,18 @@ void scripted_input() {
 }
 
 void after_frame() {
+    ++seams().frames_shown;
     if (!seams().scripts.empty()) run_due_scripts();
     note_idle();
 }
+
+void count_shown(int, int, int w, int h) { seams().pixels_shown += static_cast<std::int64_t>(w) * h; }
 
 bool placed_pointer(int& x, int& y) {
     const Seams& t = seams();
     if (!t.pointer_placed) return real_kit_hooks.pointer_on_screen(x, y);
     int wx = 0, wy = 0;
-    if (kit::state().window) SDL_GetWindowPosition(kit::state().window.get(), &wx, &wy);
+    if (kit::window()) SDL_GetWindowPosition(kit::window(), &wx, &wy);
     x = wx + t.pointer_x;
     y = wy + t.pointer_y;
     return true;
@@ -119,6 +123,7 @@ bool placed_pointer(int& x, int& y) {
 // The observers cost nothing while no script, clock or pointer is set.
 void install_observers() {
     kit_hooks.frame_done = after_frame;
+    kit_hooks.box_shown = count_shown;
     kit_hooks.pointer_on_screen = placed_pointer;
 }
 
@@ -169,7 +174,7 @@ void set_idle_limit(long frames) {
 }
 
 void after_frames(long frames, std::function<void()> script) {
-    seams().scripts.emplace_back(kit::state().frames_shown + std::max(frames, 1L), std::move(script));
+    seams().scripts.emplace_back(seams().frames_shown + std::max(frames, 1L), std::move(script));
     install_observers();
 }
 
@@ -191,14 +196,12 @@ void reset() {
     p.span_started = false;
     p.span_frames = 0;
     p.rate = 0;
-    kit::State& s = kit::state();
-    s.frames_shown = 0;
-    s.shown_pixels = 0;
-    s.appearance = {};
+    kit::input().appearance = {};
     Seams& t = seams();
+    t.frames_shown = 0;
+    t.pixels_shown = 0;
     t.scripts.clear();
     t.idle_frames = 0;
-    t.reads_seen = s.inputs_read;
     t.pointer_placed = false;
     install_observers();
 }
@@ -206,46 +209,53 @@ void reset() {
 // ---- read-back
 
 int pixel(int x, int y) {
-    const SDL_Surface* surface = kit::state().surface.get();
+    const SDL_Surface* surface = kit::drawing_surface();
     if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return -1;
     return static_cast<int>(kit::row(surface, y)[x] & 0xFFFFFF);
 }
 
 bool save_png(const std::string& path) {
-    const SDL_Surface* surface = kit::state().surface.get();
+    const SDL_Surface* surface = kit::drawing_surface();
     return surface && kit::encode_png(path, surface);
 }
 
-int surface_width() { return kit::state().surface ? kit::state().surface->w : 0; }
-int surface_height() { return kit::state().surface ? kit::state().surface->h : 0; }
+int surface_width() { return kit::drawing_surface() ? kit::drawing_surface()->w : 0; }
+int surface_height() { return kit::drawing_surface() ? kit::drawing_surface()->h : 0; }
 
 int window_width() {
     int w = 0, h = 0;
-    if (kit::state().window) SDL_GetWindowSize(kit::state().window.get(), &w, &h);
+    if (kit::window()) SDL_GetWindowSize(kit::window(), &w, &h);
     return w;
 }
 
 int window_height() {
     int w = 0, h = 0;
-    if (kit::state().window) SDL_GetWindowSize(kit::state().window.get(), &w, &h);
+    if (kit::window()) SDL_GetWindowSize(kit::window(), &w, &h);
     return h;
 }
 
 // What the window system was told, not the kit's own copy of it.
 std::string caption() {
-    SDL_Window* window = kit::state().window.get();
+    SDL_Window* window = kit::window();
     return window ? utf8_to_gbk(SDL_GetWindowTitle(window)) : std::string{};
 }
 
 bool window_shown() {
-    const kit::State& s = kit::state();
-    return s.window && s.shown && (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_SHOWN) != 0;
+    return kit::window() && (SDL_GetWindowFlags(kit::window()) & SDL_WINDOW_SHOWN) != 0;
 }
 
-std::string font_file() { return kit::state().font_file; }
+std::string font_name() {
+    TTF_Font* font = kit::text_font();
+    if (!font) return {};
+    const char* family = TTF_FontFaceFamilyName(font);
+    const char* style = TTF_FontFaceStyleName(font);
+    return std::string(family ? family : "") + " " + (style ? style : "");
+}
 int font_height() { return gfx_text_height(""); }
 
-std::int64_t shown_pixels() { return kit::state().shown_pixels; }
-std::int64_t frames_shown() { return kit::state().frames_shown; }
+std::int64_t shown_pixels() { return seams().pixels_shown; }
+std::int64_t frames_shown() { return seams().frames_shown; }
+
+void input_injected() { seams().idle_frames = 0; }
 
 }  // namespace kit_test

@@ -81,7 +81,7 @@ int window_width();                       // client size of the real window
 int window_height();
 std::string caption();                    // the real window's title, as GBK
 bool window_shown();
-std::string font_file();                  // file of the face chosen by gfx_set_font
+std::string font_name();                  // family and style of the face gfx_set_font chose; empty without one
 int font_height();                        // cell height of the font in force
 
 // Showing statistics: pixels copied to the window and frames shown so far.

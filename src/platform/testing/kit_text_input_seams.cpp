@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/kit_internal.h"
+#include "platform/kit_input.h"
+#include "platform/kit_window.h"
 #include "platform/testing/kit_test.h"
+#include "platform/testing/seams.h"
 
 namespace kit_test {
 
@@ -17,9 +19,10 @@ void push(SDL_Event& ev) {
     kit::ensure_video();
     ev.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&ev);
+    input_injected();
 }
 
-Uint32 window_id() { return kit::state().window ? SDL_GetWindowID(kit::state().window.get()) : 0; }
+Uint32 window_id() { return kit::window() ? SDL_GetWindowID(kit::window()) : 0; }
 
 // The longest start of the text that fits SDL's event buffer (with its
 // terminating zero) and ends between two UTF-8 characters.

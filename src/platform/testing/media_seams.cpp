@@ -30,7 +30,7 @@ std::vector<std::string> take_recorded() {
 }
 
 VoiceState voice_state(const std::string& alias) {
-    media::settle();
+    media::wait_until_carried_out();
     const auto& voices = media::mixer().voices;
     const auto found = voices.find(media::alias_key(alias));
     if (found == voices.end()) return VoiceState::closed;
@@ -38,10 +38,10 @@ VoiceState voice_state(const std::string& alias) {
 }
 
 int decode_count() {
-    media::settle();
-    return media::mixer().decodes;
+    media::wait_until_carried_out();
+    return static_cast<int>(media::mixer().effect_cache.size());
 }
 
-void settle() { media::settle(); }
+void settle() { media::wait_until_carried_out(); }
 
 }  // namespace media_test

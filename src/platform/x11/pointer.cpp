@@ -1,20 +1,18 @@
-// Where the pointer is on the screen, asked of the window system itself. Kept
-// apart from the rest of the kit because the X headers define many short names.
+// Where the pointer is on the screen, asked of the X server itself: SDL's own
+// answer comes from the raw device motions it has taken in, and misses a
+// pointer that was placed rather than moved.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include "platform/kit_internal.h"
+#include "platform/x11/x11.h"
 
-namespace kit {
+namespace kit::x11 {
 
-bool pointer_on_screen(int& x, int& y) {
-    SDL_Window* window = state().window.get();
+bool pointer_on_screen(SDL_Window* window, int& x, int& y) {
+#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-#if defined(SDL_VIDEO_DRIVER_X11)
     if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        // SDL's own answer comes from the raw device motions it has taken in,
-        // and misses a pointer that was placed rather than moved.
         ::Window root = 0, child = 0;
         int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
         unsigned int buttons = 0;
@@ -32,4 +30,4 @@ bool pointer_on_screen(int& x, int& y) {
     return true;
 }
 
-}  // namespace kit
+}  // namespace kit::x11

@@ -14,8 +14,6 @@
 // request anywhere in it ends the game before anything is translated. Window,
 // focus and every other event stay, in order.
 //
-// Kept apart from the rest of the kit because the X headers define many short
-// names.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -23,8 +21,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/kit_backlog.h"
-#include "platform/kit_internal.h"
+#include "platform/x11/backlog.h"
+#include "platform/x11/x11.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/extensions/XI2.h>
@@ -165,8 +163,7 @@ void drop_marked(Display* display, Backlog& b) {
 
 }  // namespace
 
-void cut_window_backlog() {
-    SDL_Window* window = state().window.get();
+void x11::cut_window_backlog(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -199,7 +196,7 @@ void cut_window_backlog() {
 
 #else
 
-void cut_window_backlog() {}
+void x11::cut_window_backlog(SDL_Window*) {}
 
 #endif
 

@@ -1,5 +1,5 @@
 // The choice of what a long backlog of window-system input loses, apart from
-// the window system itself (kit_x11_backlog.cpp reads and cuts the queue).
+// the window system itself (backlog.cpp reads and cuts X11's queue).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,20 @@
+// Private to the kit: text (kit_text.cpp).
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+namespace kit {
+
+// GBK text as UTF-8 for SDL; a byte sequence that is not GBK becomes '?'.
+std::string gbk_to_utf8(const std::string& text);
+// Starts fontconfig in the background (it reads its whole configuration and
+// font list); the first face looked up waits for it.
+void prepare_fonts();
+// The font gfx_set_font chose (null when its face was not found).
+TTF_Font* text_font();
+// Closes every font and the text converter; the next gfx_set_font starts afresh.
+void release_text();
+
+}  // namespace kit

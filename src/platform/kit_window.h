@@ -1,0 +1,27 @@
+// Private to the kit: the game's one window and SDL's video system under it.
+#pragma once
+
+#include <SDL.h>
+
+#include <mutex>
+
+namespace kit {
+
+// The window, or null before the first gfx_open_window and after shut-down.
+SDL_Window* window();
+// Whether SDL's video driver is X11: only then does the kit ask the X server
+// itself (platform/x11/).
+bool on_x11();
+// Starts SDL's video system once; a display that cannot be reached ends the
+// game with a message and exit code 1.
+void ensure_video();
+// Held while SDL's subsystems start or stop: video and controllers on the
+// program's thread, audio on the media thread.
+std::mutex& sdl_init_lock();
+// Makes the window, hidden, with the caption set so far, and turns text
+// input on (the start-up's step; see kit_start.h).
+void make_window(int w, int h);
+// Destroys the window (a normal exit; the next gfx_open_window starts afresh).
+void close_window();
+
+}  // namespace kit

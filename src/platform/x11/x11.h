@@ -1,0 +1,18 @@
+// Private to the kit: what only X11 has. The kit calls these only when SDL's
+// video driver is x11 (kit::on_x11()); built without X11 support they do
+// nothing. Kept apart because the X headers define many short names.
+#pragma once
+
+#include <SDL.h>
+
+namespace kit::x11 {
+
+// Where the pointer is on the screen, in screen pixels, asked of the X server
+// itself; false when it is on another screen.
+bool pointer_on_screen(SDL_Window* window, int& x, int& y);
+// Before SDL takes in the X server's queue: a queue far longer than any player
+// makes loses its oldest input, and a close request in it ends the process at
+// once.
+void cut_window_backlog(SDL_Window* window);
+
+}  // namespace kit::x11
