@@ -357,6 +357,12 @@ private:
             return;
         }
         for (int letters = 1 + pick(8); letters > 0; --letters) key('a' + pick(26));
+        if (chance(30)) {
+            // Names in other scripts, as an input method commits them (GBK in the files).
+            static const char* const words[] = {"王小明", "Иван", "José", "かな"};
+            const std::string word = words[pick(4)];
+            plan_.push_back([word] { kit_test::commit_text(word); });
+        }
         if (chance(30)) key(key_backspace);
         ++figures_.names_recorded;
         if (chance(50)) {

@@ -9,7 +9,7 @@ void run_screen_pass(const ScreenPass& pass) {
     const int old_height = window_height();
     if (pass.draw) pass.draw();
     const bool telling = draw_told_lines();
-    wait_input();
+    wait_input(pass.while_idle);
     const bool key = read_input();
     // A pointer moving over the window says nothing: only a key, a button or
     // the wheel shows the player has seen the lines. They go before the input

@@ -423,6 +423,20 @@ type_text() {
     done
 }
 
+# keyboard_types TEXT: puts each character of TEXT beyond ASCII on a key of
+# its own (an unused keycode), as a keyboard of that script has it. xdotool
+# then types it with that key; otherwise it changes the keyboard for every
+# such character and back, and a game that looks the key up after the change
+# back finds nothing. Call it before the game starts, in a UTF-8 locale.
+keyboard_types() {
+    local i code
+    for ((i = 0; i < ${#1}; i++)); do
+        printf -v code '%d' "'${1:i:1}"
+        [ "$code" -gt 127 ] || continue
+        probe keysym "$(printf 'U%04X' "$code")" || fail "cannot put ${1:i:1} on the keyboard"
+    done
+}
+
 # send_pointer_to FX FY: moves the pointer to a fraction of the client area
 # without waiting for the game to read the move (the game may be stopped).
 send_pointer_to() {
