@@ -125,11 +125,9 @@ void set_font_size(int size) {
     gfx_set_font(height, 0, ui_text.font_face);
 }
 
-// A window that already has the size is not hidden and shown again (which
-// would flash under a window manager); it is cleared and drops queued input
-// all the same.
+// The window is resized where it stands, never hidden and shown again: under
+// a window manager that would flash, lose the focus and stall each step.
 void reopen_window() {
-    if (!gfx_window_shown_at(W(), H())) gfx_hide_window();
     gfx_open_window(W(), H());
     set_title(ui_text.window_caption);
     set_font_size(settings.text_font_size);
