@@ -21,6 +21,10 @@
  *     later than LATE_MS (a game inside a timed pause does not read its queue),
  *     and the picture below the frames-per-second box stays the same for
  *     QUIET_MS. Writes that picture to FILE as raw RGB and prints "W H".
+ *   x_probe still WINDOW QUIET_MS TIMEOUT_MS FILE
+ *     As settle for a window that takes no pings (a compositor's output, with
+ *     the game's window inside it): the picture below its top twentieth stays
+ *     the same for QUIET_MS.
  *   x_probe grab WINDOW FILE
  *     Writes the client area to FILE as raw RGB (8 bits a channel, rows top
  *     down) and prints "W H".
@@ -231,6 +235,40 @@ static int settle(long quiet, long late, long deadline, const char* file) {
     return 0;
 }
 
+static int still(long quiet, long deadline, const char* file) {
+    unsigned char* last = NULL;
+    int w = 0, h = 0;
+    uint64_t last_digest = 0;
+    long quiet_since = now_ms();
+    for (;;) {
+        int nw, nh;
+        unsigned char* rgb = capture(&nw, &nh);
+        long now = now_ms();
+        if (!rgb) {
+            free(last);
+            return 3;
+        }
+        uint64_t d = digest(rgb, nw, nh);
+        if (!last || d != last_digest) quiet_since = now;
+        free(last);
+        last = rgb;
+        w = nw;
+        h = nh;
+        last_digest = d;
+        if (now - quiet_since >= quiet) break;
+        if (now >= deadline) {
+            free(last);
+            return 1;
+        }
+        usleep(20000);
+    }
+    int ok = save(file, last, w, h);
+    free(last);
+    if (!ok) return 2;
+    printf("%d %d\n", w, h);
+    return 0;
+}
+
 /* count and digest (argv[0]): boxes of a raw RGB file. */
 static int file_boxes(int argc, char** argv) {
     int counting = !strcmp(argv[0], "count");
@@ -394,11 +432,13 @@ static int run(int argc, char** argv) {
     int sync = !strcmp(cmd, "sync") && argc == 3;
     int settling = !strcmp(cmd, "settle") && argc == 6;
     int grab = !strcmp(cmd, "grab") && argc == 3;
+    int stilling = !strcmp(cmd, "still") && argc == 5;
     int keysym = !strcmp(cmd, "keysym") && argc == 2;
-    if (!find && !name && !size && !focusing && !sync && !settling && !grab && !keysym) {
+    if (!find && !name && !size && !focusing && !sync && !settling && !stilling && !grab && !keysym) {
         fprintf(stderr,
                 "usage: x_probe find PREFIX | name WINDOW | size WINDOW | focus WINDOW TIMEOUT_MS\n"
                 "     | sync WINDOW TIMEOUT_MS | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE\n"
+                "     | still WINDOW QUIET_MS TIMEOUT_MS FILE\n"
                 "     | grab WINDOW FILE | count FILE W (X1 Y1 X2 Y2 RRGGBB)...\n"
                 "     | digest FILE W (X1 Y1 X2 Y2)... | keysym NAME | serve\n");
         return 2;
@@ -428,6 +468,7 @@ static int run(int argc, char** argv) {
         return 0;
     }
     if (focusing) return focus(now_ms() + atol(argv[2]));
+    if (stilling) return still(atol(argv[2]), now_ms() + atol(argv[3]), argv[4]);
     if (grab) {
         int w, h;
         unsigned char* rgb = capture(&w, &h);
