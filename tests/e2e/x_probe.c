@@ -35,6 +35,9 @@
  * And on such a raw RGB file W pixels wide, for each box x1 <= x < x2,
  * y1 <= y < y2 (cut to the picture), on one line:
  *   x_probe count FILE W X1 Y1 X2 Y2 RRGGBB...  how many pixels have that colour
+ *     (~RRGGBB: how many are that colour's ink, text of that colour drawn at
+ *     least half opaque over a dark background: each channel of 0x80 or more
+ *     at least half its value, each other channel at most its value + 8)
  *   x_probe digest FILE W X1 Y1 X2 Y2...        a digest of the box's pixels
  *
  *   x_probe serve
@@ -294,13 +297,22 @@ static int file_boxes(int argc, char** argv) {
         if (y1 < 0) y1 = 0;
         if (x2 > w) x2 = w;
         if (y2 > h) y2 = h;
-        unsigned long want = counting ? strtoul(argv[at + 4], NULL, 16) : 0;
+        const char* colour = counting ? argv[at + 4] : "0";
+        int ink = colour[0] == '~';
+        unsigned long want = strtoul(colour + ink, NULL, 16);
         long n = 0;
         uint64_t d = 1469598103934665603ull;
         for (long y = y1; y < y2; ++y) {
             for (long x = x1; x < x2; ++x) {
                 const unsigned char* p = rgb + (y * w + x) * 3;
-                if (counting) {
+                if (counting && ink) {
+                    int all = 1;
+                    for (int c = 0; c < 3; ++c) {
+                        unsigned v = (unsigned)(want >> (16 - 8 * c)) & 0xFF;
+                        all &= v >= 0x80 ? p[c] >= v / 2 : p[c] <= v + 8;
+                    }
+                    n += all;
+                } else if (counting) {
                     n += ((unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2]) == want;
                 } else {
                     for (int c = 0; c < 3; ++c) d = (d ^ p[c]) * 1099511628211ull;
