@@ -13,6 +13,7 @@ package_pkgs=(dpkg-dev file)
 fuzz_pkgs=(clang libclang-rt-14-dev llvm-14)
 test_pkgs=("${fuzz_pkgs[@]}" googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev imagemagick
            sox libsox-fmt-mp3 lame desktop-file-utils appstream lintian man-db groff-base
+           weston xwayland libgl1-mesa-dri openbox
            "${package_pkgs[@]}")
 pkgs=("${run_pkgs[@]}")
 case ${1:-run} in
