@@ -27,13 +27,13 @@ std::vector<std::int32_t> tone(int frames, int channels, double amplitude, doubl
     return samples;
 }
 
-// Runs the signal through a fresh limiter in buffers of 1024 frames, as the
-// audio device asks for them.
-std::vector<std::int16_t> limited(const std::vector<std::int32_t>& in, int channels) {
+// Runs the signal through a fresh limiter in buffers of `buffer` frames (1024,
+// as the audio device asks for them).
+std::vector<std::int16_t> limited(const std::vector<std::int32_t>& in, int channels, std::size_t buffer = 1024) {
     PeakLimiter limiter;
     limiter.start(channels);
     std::vector<std::int16_t> out(in.size());
-    const std::size_t step = 1024 * static_cast<std::size_t>(channels);
+    const std::size_t step = buffer * static_cast<std::size_t>(channels);
     for (std::size_t at = 0; at < in.size(); at += step) {
         const std::size_t n = std::min(step, in.size() - at);
         limiter.process(in.data() + at, out.data() + at, n / static_cast<std::size_t>(channels));
@@ -80,6 +80,21 @@ TEST(PeakLimiter, AfterALoudPassageQuietSoundPassesUnchangedAgain) {
     // The last tenth of a second: the gain is back to exactly one.
     const std::size_t shift = delay * 2;
     for (std::size_t i = in.size() - rate / 10 * 2; i < in.size(); ++i) ASSERT_EQ(out[i], in[i - shift]) << i;
+}
+
+// A buffer with a loud frame anywhere is limited frame by frame; a quiet one
+// at rest only passes through the delay. Cut into other buffers, the same
+// stream must come out the same, sample for sample.
+TEST(PeakLimiter, TheOutputDoesNotDependOnTheBuffers) {
+    std::vector<std::int32_t> in;
+    for (int burst = 0; burst < 4; ++burst) {
+        const std::vector<std::int32_t> quiet = tone(5000 + 700 * burst, 2, 12000, 660);
+        const std::vector<std::int32_t> loud = tone(300 + 200 * burst, 2, 3 * 32767.0);
+        in.insert(in.end(), quiet.begin(), quiet.end());
+        in.insert(in.end(), loud.begin(), loud.end());
+    }
+    const std::vector<std::int16_t> reference = limited(in, 2, 1);
+    for (std::size_t buffer : {7u, 64u, 1024u, 4096u}) EXPECT_EQ(limited(in, 2, buffer), reference) << buffer;
 }
 
 }  // namespace

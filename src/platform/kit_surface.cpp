@@ -91,8 +91,7 @@ SurfacePtr new_surface(int w, int h) {
         std::fprintf(stderr, "glomix: out of memory for a %d x %d surface\n", w, h);
         std::abort();
     }
-    SDL_FillRect(s.get(), nullptr, 0);
-    return s;
+    return s;  // SDL clears a new surface's pixels: it is black
 }
 
 Box clipped(Box box, int w, int h) {

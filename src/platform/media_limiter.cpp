@@ -13,7 +13,39 @@ void PeakLimiter::start(int channels) {
     recent_sum_ = static_cast<std::int64_t>(window) * unity;
 }
 
+bool PeakLimiter::passes_unchanged(const std::int32_t* in, std::size_t frames) const {
+    if (held_ != unity || recent_sum_ != static_cast<std::int64_t>(window) * unity) return false;
+    const std::size_t samples = frames * channels_;
+    for (std::size_t i = 0; i < samples; ++i) {
+        if (in[i] > ceiling || in[i] < -ceiling) return false;
+    }
+    return true;
+}
+
+void PeakLimiter::delay(const std::int32_t* in, std::int16_t* out, std::size_t frames) {
+    for (std::size_t f = 0; f < frames; ++f) {
+        std::int32_t* delayed = delay_.data() + delay_at_ * channels_;
+        for (std::size_t c = 0; c < channels_; ++c) {
+            out[f * channels_ + c] = static_cast<std::int16_t>(delayed[c]);
+            delayed[c] = in[f * channels_ + c];
+        }
+        delay_at_ = (delay_at_ + 1) % (window - 1);
+    }
+    // What the full step leaves behind at a gain of one: the queue of lows
+    // holds the last frame alone, and the recent gains (all one) move on.
+    frame_ += static_cast<std::int64_t>(frames);
+    low_first_ = 0;
+    low_count_ = 1;
+    low_gain_[0] = unity;
+    low_frame_[0] = frame_ - 1;
+    recent_at_ = (recent_at_ + frames) % window;
+}
+
 void PeakLimiter::process(const std::int32_t* in, std::int16_t* out, std::size_t frames) {
+    if (passes_unchanged(in, frames)) {
+        delay(in, out, frames);
+        return;
+    }
     for (std::size_t f = 0; f < frames; ++f, ++frame_) {
         const std::int32_t* x = in + f * channels_;
         std::int64_t peak = 0;

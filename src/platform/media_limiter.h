@@ -31,6 +31,14 @@ public:
     std::size_t channels() const { return channels_; }
 
 private:
+    // Whether the gain has been exactly one for a whole window and no sample
+    // of these frames is above the ceiling: then every step keeps the gain at
+    // one and the output is the input delayed. That is the mix almost all the
+    // time (music alone, quiet effects), which `delay` carries out at a tenth
+    // of the full step's cost, leaving the same state behind.
+    bool passes_unchanged(const std::int32_t* in, std::size_t frames) const;
+    void delay(const std::int32_t* in, std::int16_t* out, std::size_t frames);
+
     std::size_t channels_ = 2;
     std::vector<std::int32_t> delay_;
     std::size_t delay_at_ = 0;
