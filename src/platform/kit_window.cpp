@@ -151,7 +151,8 @@ void make_window(int w, int h) {
     win.sdl.reset(SDL_CreateWindow(gbk_to_utf8(win.caption).c_str(), place.x, place.y, w, h,
                                    SDL_WINDOW_HIDDEN));
     if (!win.sdl) {
-        std::fprintf(stderr, "glomix: cannot open the window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "glomix: cannot open the window on this display (%s): %s\n",
+                     SDL_GetCurrentVideoDriver(), SDL_GetError());
         std::exit(1);
     }
     // A window whose pixels the kit cannot reach would run the game unseen.

@@ -713,7 +713,8 @@ cell_digest() {
 
 # in_name_entry: the last grab shows the name entry: its two boxes, from 0.4 to
 # 0.9 of the width and 0.4 to 0.6 of the height, filled black, with the yellow
-# prompt in the upper one.
+# prompt in the upper one (its ink: small text has few pixels of exactly its
+# colour).
 in_name_entry() {
     local black yellow area
     area=$(((SHOT_W * 9 / 10 - SHOT_W * 4 / 10) * (SHOT_H * 6 / 10 - SHOT_H * 4 / 10)))
@@ -721,7 +722,7 @@ in_name_entry() {
     # shellcheck disable=SC2046
     read -r black yellow <<<"$(count_color $(awk -v w="$SHOT_W" -v h="$SHOT_H" 'BEGIN {
         print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.6 * h), "000000"
-        print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.5 * h), "FCFC54" }'))"
+        print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.5 * h), "~FCFC54" }'))"
     [ "$black" -ge $((area / 2)) ] && [ "$yellow" -ge 30 ]
 }
 

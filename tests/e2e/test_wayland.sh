@@ -4,7 +4,8 @@
 # X display at all): the window shows in weston's output, the pointer resting
 # where it appears changes no row, keys reach it, a whole game is played and
 # Escape ends it with code 0. Under XWayland (weston --xwayland, SDL's x11
-# driver): the window shows, and size steps keep its place.
+# driver): the window shows, and size steps keep its place. Where no window
+# can be drawn into, the game says so and ends with code 1.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 command -v weston >/dev/null || fail "missing tool: weston (make test installs it)"
@@ -97,6 +98,15 @@ expect_menu 1
 xdo key Escape || fail "xdotool key Escape"
 wait_exit 0
 expect_file highscore.db '0\r\n'
+
+step "no way to draw into a window: a message and exit code 1, never an unseen game"
+# Without an EGL driver SDL's renderer, through which a Wayland window shows
+# its pixels, cannot start.
+start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+    __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json "$GAME_BIN"
+wait_exit 1
+grep -q "^glomix: cannot .* window on this display (wayland)" "$WORK/game.log" ||
+    fail "no message about the window: $(tail -n 3 "$WORK/game.log")"
 
 stop_desktop
 start_weston 1000x900 --xwayland
