@@ -11,9 +11,15 @@ package_pkgs=(dpkg-dev file)
 # The fuzz targets: clang, its sanitizer and libFuzzer runtimes, and the
 # symbolizer that puts names and lines into their reports.
 fuzz_pkgs=(clang libclang-rt-14-dev llvm-14)
-test_pkgs=("${fuzz_pkgs[@]}" googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev imagemagick
-           sox libsox-fmt-mp3 lame desktop-file-utils appstream lintian man-db groff-base
-           "${package_pkgs[@]}")
+# The tests: GoogleTest; the end-to-end scripts' X server, X clients and the
+# C compiler's X libraries (tests/e2e/*.c); ImageMagick, sox and lame for
+# pictures and sounds; fc-match (fontconfig) for the fonts of the language
+# files; python3 for the checks in tools/; ps (procps) for a failing step's
+# evidence; the package checks' lintian, man, desktop-file-validate and
+# appstreamcli.
+test_pkgs=("${fuzz_pkgs[@]}" googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
+           imagemagick sox libsox-fmt-mp3 lame fontconfig python3 procps desktop-file-utils appstream lintian man-db
+           groff-base "${package_pkgs[@]}")
 pkgs=("${run_pkgs[@]}")
 case ${1:-run} in
   test) pkgs+=("${test_pkgs[@]}") ;;
