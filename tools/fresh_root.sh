@@ -132,7 +132,8 @@ cmd_run() {
     [ $# -gt 0 ] || usage
     dir=$(cd "$dir" && pwd)
     [ -d "$dir$CLONE" ] || die "$dir is not a root made by '$0 create'"
-    trap 'release "$dir"' EXIT
+    RUN_DIR=$dir
+    trap 'release "$RUN_DIR"' EXIT
     mkdir -p "$CACHE/apt-archives/partial"
     mount -t proc proc "$dir/proc"
     mount -t sysfs sysfs "$dir/sys"

@@ -2,6 +2,7 @@
 # Installs the Debian packages Glomix needs that are missing on this machine.
 # Usage: tools/setup-deps.sh run|test|package
 # As root it runs apt-get itself; otherwise it prints the one command to run and fails.
+# On a system without dpkg it checks nothing and says so (the README lists the packages).
 set -euo pipefail
 run_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
           libfontconfig-dev libpng-dev fonts-liberation2 fonts-wqy-microhei fonts-vlgothic)
@@ -25,6 +26,11 @@ case ${1:-run} in
   test) pkgs+=("${test_pkgs[@]}") ;;
   package) pkgs+=("${package_pkgs[@]}") ;;
 esac
+if ! command -v dpkg-query >/dev/null; then
+  echo "setup-deps: not a Debian system, so nothing is checked or installed here; the" >&2
+  echo "  README's \"Made for\" lists what to install by hand." >&2
+  exit 0
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
