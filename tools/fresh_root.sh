@@ -110,6 +110,7 @@ cmd_create() {
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     tar -C "$dir" --numeric-owner -xpf "$tar"
+    chmod 755 "$dir"  # a root folder as on a machine: apt's own user must reach its files
     cat >"$dir/etc/apt/sources.list" <<EOF
 deb $MIRROR bookworm main
 deb $MIRROR bookworm-updates main
