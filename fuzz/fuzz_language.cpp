@@ -68,6 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string cut = text_cut_to_width(*text, 200);
             FUZZ_CHECK(text->compare(0, cut.size(), cut) == 0);
             FUZZ_CHECK(gfx_text_width(cut) <= 200);
+            // The end a text field shows of it, as the name entry does.
+            const std::string end = text_end_cut_to_width(*text, 200);
+            FUZZ_CHECK(end.size() <= text->size() &&
+                       text->compare(text->size() - end.size(), end.size(), end) == 0);
+            FUZZ_CHECK(gfx_text_width(end) <= 200);
         }
     }
     ui_text.window_caption = caption;

@@ -48,7 +48,7 @@ def config_seeds():
 
 ENGLISH = ["Arial", "Glomix", "Glomix - Menu", "Pause", "Play", "HighScore", "Option", "Exit",
            "Glomix - Pause", "Resume game", "Return menu", "Glomix - Play", "Your name:",
-           "Glomix - HighScore", "Glomix - Option", "Glomix", "Widht", "Height", "Music", "Sound", "Speed"]
+           "Glomix - HighScore", "Glomix - Option", "Glomix", "Width", "Height", "Music", "Sound", "Speed"]
 
 
 def language_seeds():
@@ -90,6 +90,12 @@ def high_score_seeds():
     full = [("player %d" % i, (i * 7919) % 100000 - 5000, i % 11 + 1, i % 4 + 2) for i in range(999)]
     put("high_scores", "full-table", table(full))
     put("high_scores", "lf-only", "2\nann\n30\n2\n3\nbob\n40\n3\n3")
+    # Typed names are GBK: Cyrillic, Latin with accents, Chinese, the one-byte
+    # euro sign, and a character whose trail byte reads as ASCII (0x81 0x40).
+    put("high_scores", "gbk-names", table([("\xa7\xaa\xa7\xd3\xa7\xd1\xa7\xdf Zo", 360, 2, 5),
+                                           ("Jos\xa8\xa6 M\xa8\xb9ller", 90, 1, 3),
+                                           ("\xcd\xf5\xd0\xa1\xc3\xf7 5\x80", 660, 4, 2),
+                                           ("a\x81\x40", 12, 1, 4)]))
 
 
 # ------------------------------------------------------------------ pictures

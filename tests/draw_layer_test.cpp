@@ -377,12 +377,14 @@ TEST_F(DrawLayerTest, SpritesLeaveBlackOut) {
     gfx_delete_image(back);
 }
 
-// Cutting a text to a width keeps whole characters: ASCII, two-byte GBK
-// characters, and stray bytes (a lead byte without a trail, 0x80, 0xFF).
+// Cutting a text to a width, at its end or (as a text field shows a long
+// text) at its start, keeps whole characters: ASCII, two-byte GBK characters
+// (one whose second byte reads as '@'), and stray bytes (a lead byte without a
+// trail, 0x80, 0xFF).
 TEST_F(DrawLayerTest, TextCutToWidthKeepsWholeGbkCharacters) {
     set_font_size(settings.small_font_size);
-    const std::vector<std::string> characters = {"a", "\xD6\xD0", "W", "\xCE\xC4", "\xD7\xD6", "\x81", " ",
-                                                 "\xFF", "\x80", "m", "\xB0\xA1", "\x81"};
+    const std::vector<std::string> characters = {"a", "\xD6\xD0", "W", "\xCE\xC4", "\x81\x40", "\xD7\xD6",
+                                                 "\x81", " ", "\xFF", "\x80", "m", "\xB0\xA1", "\x81"};
     std::string text;
     std::vector<std::size_t> ends = {0};
     for (const auto& c : characters) {
@@ -401,8 +403,17 @@ TEST_F(DrawLayerTest, TextCutToWidthKeepsWholeGbkCharacters) {
         if (cut.size() < text.size()) {
             EXPECT_GT(gfx_text_width(text.substr(0, *(end + 1))), max) << "one character more would fit";
         }
+        const std::string tail = text_end_cut_to_width(text, max);
+        ASSERT_EQ(text.compare(text.size() - tail.size(), tail.size(), tail), 0) << "an end of the text";
+        const auto start = std::find(ends.begin(), ends.end(), text.size() - tail.size());
+        ASSERT_NE(start, ends.end()) << "starts between two characters";
+        EXPECT_LE(gfx_text_width(tail), std::max(max, 0));
+        if (tail.size() < text.size()) {
+            EXPECT_GT(gfx_text_width(text.substr(*(start - 1))), max) << "one character more would fit";
+        }
     }
     EXPECT_EQ(text_cut_to_width(text, full), text);
+    EXPECT_EQ(text_end_cut_to_width(text, full), text);
 }
 
 // A w x h BMP of one colour, run-length coded with 8 bits a pixel: runs of 255

@@ -142,6 +142,7 @@ TEST(HighScoreFile, SaveThenReadGivesTheSameTable) {
         {"  two  spaces ", 0, 11, 5},
         {"", 7, 0, 2},
         {"\xC4\xE3\xBA\xC3", -12, 1, 4},  // GBK bytes pass through untouched
+        {"5\x80 \x81\x40\xA7\xAA", 3, 2, 3},  // the one-byte euro sign, a trail byte like '@'
         {"max", std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 99},
     };
     high_scores.count = static_cast<int>(table.size());

@@ -434,6 +434,68 @@ TEST_F(KitTest, AutoRepeatDeliversEachRepeatOnce) {
     EXPECT_EQ(got, (std::vector<int>{293, 293, 293, 32, 32}));
 }
 
+// Typed text, from the keyboard or committed by an input method, comes as
+// keys in the order typed: ASCII as its character code, a character GBK holds
+// as key_typed_gbk plus its GBK code; a character GBK lacks gives nothing.
+TEST_F(KitTest, TypedTextComesAsGbkKeysInTheOrderTyped) {
+    const struct {
+        const char* utf8;
+        std::string gbk;
+    } cases[] = {
+        {"Иван", "\xA7\xAA\xA7\xD3\xA7\xD1\xA7\xDF"},
+        {"é ü", "\xA8\xA6 \xA8\xB9"},
+        {"王小明", "\xCD\xF5\xD0\xA1\xC3\xF7"},
+        {"かな", "\xA4\xAB\xA4\xCA"},
+        {"5€", "5\x80"},
+        {"丂", "\x81\x40"},
+        {"Zoë 한😀", "Zo "},
+        {"a\tb\x7f", "ab"},
+        {"x\xff\xe4\xb8y\xe4", "xy"},  // broken sequences give nothing
+        // 40 characters, more than one event of SDL's holds: all come, in order.
+        {"王小明王小明王小明王小明王小明王小明王小明王小明王小明王小明王小明王小明王小明王",
+         [] {
+             std::string all;
+             for (int i = 0; i < 13; ++i) all += "\xCD\xF5\xD0\xA1\xC3\xF7";
+             return all + "\xCD\xF5";
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        kit_test::commit_text(c.utf8);
+        std::string got;
+        while (gfx_key_pending()) {
+            const int code = gfx_read_key();
+            EXPECT_TRUE((code >= 32 && code <= 126) || is_typed_gbk(code)) << code;
+            got += typed_key_text(code);
+        }
+        EXPECT_EQ(got, c.gbk);
+    }
+    kit_test::press_key(key_left);
+    kit_test::commit_text("王€");
+    kit_test::press_key('a');
+    std::vector<int> got;
+    while (gfx_key_pending()) got.push_back(gfx_read_key());
+    EXPECT_EQ(got, (std::vector<int>{key_left, key_typed_gbk + 0xCDF5, key_typed_gbk + 0x80, 'a'}));
+    EXPECT_EQ(typed_key_text(key_left), "") << "a key that types nothing";
+}
+
+// What an input method composes is kept as GBK, without the characters GBK
+// lacks, until it changes or ends; it gives no key. Reopening the window drops
+// it with the queued input.
+TEST_F(KitTest, TheCompositionIsKeptAsGbkAndGivesNoKey) {
+    EXPECT_EQ(gfx_composition(), "");
+    kit_test::compose_text("zhong");
+    EXPECT_EQ(gfx_composition(), "zhong");
+    kit_test::compose_text("中ë");
+    EXPECT_EQ(gfx_composition(), "\xD6\xD0");
+    EXPECT_EQ(gfx_key_pending(), 0);
+    kit_test::compose_text("");
+    EXPECT_EQ(gfx_composition(), "");
+    kit_test::compose_text("guo");
+    gfx_open_window(400, 400);
+    EXPECT_EQ(gfx_composition(), "");
+}
+
 TEST_F(KitTest, KeysWaitingASecondAreDroppedWhenTheReadBegins) {
     kit_test::press_key('a');
     kit_test::advance_clock(999);

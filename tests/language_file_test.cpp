@@ -10,7 +10,7 @@ namespace {
 const char* const built_in_file =
     "Arial\r\nGlomix\r\nGlomix - Menu\r\nPause\r\nPlay\r\nHighScore\r\nOption\r\nExit\r\n"
     "Glomix - Pause\r\nResume game\r\nReturn menu\r\nGlomix - Play\r\nYour name:\r\n"
-    "Glomix - HighScore\r\nGlomix - Option\r\nGlomix\r\nWidht\r\nHeight\r\nMusic\r\n"
+    "Glomix - HighScore\r\nGlomix - Option\r\nGlomix\r\nWidth\r\nHeight\r\nMusic\r\n"
     "Sound\r\nSpeed\r\n";
 
 std::string numbered_lines(int n, const char* end) {
@@ -33,7 +33,20 @@ TEST(LanguageFile, MissingFolderIsNotCreatedAndTextsStayBuiltIn) {
     TempDir dir;
     load_language_file();
     EXPECT_FALSE(dir.exists("lg"));
+    EXPECT_EQ(ui_text.label_width, "Width");
+}
+
+// The built-in label became "Width"; a template written before, with "Widht",
+// is a language file like any other and keeps its own text.
+TEST(LanguageFile, AnEarlierTemplateKeepsItsOwnWidthLabel) {
+    reset_globals();
+    TempDir dir;
+    std::string earlier = built_in_file;
+    earlier.replace(earlier.find("Width"), 5, "Widht");
+    dir.write("lg\\zh_cn.lg", earlier);
+    load_language_file();
     EXPECT_EQ(ui_text.label_width, "Widht");
+    EXPECT_EQ(dir.read("lg\\zh_cn.lg"), earlier);
 }
 
 struct ReadCase {

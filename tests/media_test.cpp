@@ -210,6 +210,7 @@ TEST(MediaChild, DISABLED_NoDevice) {
 TEST(MediaChild, DISABLED_LoopingMusic) {
     send("open sound\\loop.mp3 alias bg");
     send("play bg repeat");
+    media_test::settle();  // the library loaded and the device open: the music plays
     pause_for(1.3);
     send("close bg");
     pause_for(0.2);
@@ -222,6 +223,7 @@ TEST(MediaChild, DISABLED_TwoEffects) {
     send("setaudio snd1 volume to 1000");
     send("play snd2 ");
     send("setaudio snd2 volume to 500");
+    media_test::settle();
     pause_for(0.8);
 }
 

@@ -28,6 +28,7 @@
 #include "support.h"
 #include "platform/kit.h"
 #include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 
 namespace {
 
@@ -35,7 +36,11 @@ namespace fs = std::filesystem;
 
 using Samples = std::vector<std::int16_t>;
 
+// Lets the mix play for that long once everything sent so far has started:
+// loading the sound library and opening the device take their own time, more
+// on a busy machine.
 void pause_for(double seconds) {
+    media_test::settle();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 

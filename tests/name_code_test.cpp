@@ -79,6 +79,8 @@ TEST_F(NameCode, CollectsCharactersAndMatchesOnlyAWholeCode) {
          "pelo", true},
         {"a sign below zero empties the code", join(text("hob/"), text("mintek")), "mintek", true},
         {"the tilde is collected", text("~fomap"), "~fomap", false},
+        {"a character beyond ASCII is any other key: it empties the code",
+         join(text("kolmer"), join({key_typed_gbk + 0xA8A6}, text("and"))), "and", false},
         {"a 25th character empties the code and is dropped",
          join(text(twenty_four), text("zkalo58")), "kalo58", true},
         {"a code as part of a longer word", text("kalo589"), "kalo589", true},

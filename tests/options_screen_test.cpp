@@ -10,6 +10,7 @@
 
 #include "records/ui_text.h"
 #include "screens/options_screen.h"
+#include "screens/pause_screen.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
 #include "support.h"
@@ -68,7 +69,9 @@ protected:
     TempDir dir;
 };
 
-TEST_F(OptionsScreen, MusicVolumeWalkShowsTruncatedTenthsOfInexactSums) {
+// The sums of tenths are inexact (0.7999999999999999 after eight steps up), yet
+// every step moves the figure by one: it shows the nearest tenth.
+TEST_F(OptionsScreen, MusicVolumeWalkShowsEveryTenthOfTheInexactSums) {
     // Row 4 is three Downs away; each step is one visit to the screen.
     const std::vector<int> step_down = {key_down, key_down, key_down, key_left, key_escape};
     const std::vector<int> step_up = {key_down, key_down, key_down, key_right, key_escape};
@@ -95,8 +98,54 @@ TEST_F(OptionsScreen, MusicVolumeWalkShowsTruncatedTenthsOfInexactSums) {
         run_keys(step_up);
         shown.push_back(shown_setting(4));
     }
-    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 7, 9, 9, 10}));
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}));
+    EXPECT_EQ(lines_of(dir.read("glomix.ini")).at(5), "1") << "the eleventh step is clamped to 1";
     EXPECT_EQ(settings.music_volume, 1.0);
+}
+
+struct VolumeRowCase {
+    const char* name;
+    bool (*run)();   // the screen, to its end
+    int downs;       // Down presses from row 1 to the volume's row
+    double y;        // the row's line, where its value stands at x 0.75
+    double* volume;
+};
+
+bool run_options() {
+    options_screen();
+    return false;
+}
+
+// Both settings screens draw a volume as the nearest tenth: after k steps up
+// from 0, whose sums are inexact, the figure drawn is the one drawn for
+// exactly k tenths. The last frame, before the Escape that leaves, stays on
+// the surface.
+TEST_F(OptionsScreen, EveryStepOfAVolumeShowsTheNextFigureOnBothScreens) {
+    const VolumeRowCase cases[] = {
+        {"options, music", run_options, 3, 0.65, &settings.music_volume},
+        {"options, sound", run_options, 4, 0.75, &settings.sound_volume},
+        {"pause, music", pause_screen, 4, 0.7, &settings.music_volume},
+        {"pause, sound", pause_screen, 5, 0.8, &settings.sound_volume},
+    };
+    for (const auto& c : cases) {
+        // The figure's half of the row, drawn after the keys.
+        const auto figure_after = [&c](double volume, int steps_up) {
+            *c.volume = volume;
+            for (int i = 0; i < c.downs; ++i) kit_test::press_key(key_down);
+            for (int i = 0; i < steps_up; ++i) kit_test::press_key(key_right);
+            kit_test::press_key(key_escape);
+            c.run();
+            std::vector<int> pixels;
+            for (int y = py(c.y - 0.05) + 1; y < py(c.y + 0.05); ++y) {
+                for (int x = px(0.5); x < px(1.0); ++x) pixels.push_back(kit_test::pixel(x, y));
+            }
+            return pixels;
+        };
+        for (int k = 1; k <= 10; ++k) {
+            SCOPED_TRACE(std::string(c.name) + ", step " + std::to_string(k));
+            EXPECT_EQ(figure_after(0.0, k), figure_after(k / 10.0, 0));
+        }
+    }
 }
 
 TEST(OptionsScreenValues, ShownValuePerRow) {
@@ -106,21 +155,25 @@ TEST(OptionsScreenValues, ShownValuePerRow) {
     settings.width = 550;
     settings.height = 300;
     settings.music_volume = 0.7999999999999999;
-    settings.sound_volume = 0.35;
+    settings.sound_volume = 0.34;
     settings.speed = 11;
-    const int want[] = {0, 4, 550, 300, 7, 3, 11, 0};
+    const int want[] = {0, 4, 550, 300, 8, 3, 11, 0};
     for (int row = 0; row <= 7; ++row) EXPECT_EQ(shown_setting(row), want[row]) << row;
 }
 
-// A hand-edited glomix.ini can hold any volume a double reads; the screen shows
-// it before any clamp runs. Tenths beyond an int are shown at the int's ends.
-TEST(OptionsScreenValues, ShownVolumesBeyondAnIntSaturate) {
+// Volumes show as the nearest tenth, a tie going up. A hand-edited glomix.ini
+// can hold any volume a double reads; the screen shows it before any clamp
+// runs. Tenths beyond an int are shown at the int's ends.
+TEST(OptionsScreenValues, ShownVolumesAreTheNearestTenthWithinAnInt) {
     reset_globals();
     const struct {
         double volume;
         int shown;
-    } cases[] = {{2147483647.0, INT_MAX}, {1e300, INT_MAX},  {-1e300, INT_MIN},
-                 {-214748364.8, INT_MIN}, {214748364.0, 2147483640}, {-0.05, 0}};
+    } cases[] = {{0.30000000000000004, 3}, {0.6999999999999998, 7}, {0.34, 3},
+                 {0.36, 4},                {0.25, 3},                {-0.05, 0},
+                 {-0.06, -1},              {1.0000000000000002, 10}, {2147483647.0, INT_MAX},
+                 {1e300, INT_MAX},         {-1e300, INT_MIN},        {-214748364.8, INT_MIN},
+                 {214748364.0, 2147483640}};
     for (const auto& c : cases) {
         settings = Settings{};
         settings.music_volume = c.volume;

@@ -358,7 +358,9 @@ protected:
     TempDir dir;
 };
 
-enum class In { text, key, left, right, middle, move };
+// text: typed on the keyboard (ASCII); commit and compose: what an input
+// method commits or shows while composing (UTF-8).
+enum class In { text, commit, compose, key, left, right, middle, move };
 struct Step {
     In kind;
     int code = 0;
@@ -369,6 +371,8 @@ void play_steps(const std::vector<Step>& steps) {
     for (const auto& s : steps) {
         switch (s.kind) {
             case In::text: kit_test::type_text(s.text); break;
+            case In::commit: kit_test::commit_text(s.text); break;
+            case In::compose: kit_test::compose_text(s.text); break;
             case In::key: kit_test::press_key(s.code); break;
             case In::left: kit_test::click(200, 200, button_left); break;
             case In::right: kit_test::click(200, 200, button_right); break;
@@ -410,6 +414,32 @@ TEST_F(GameEnd, NameEntryAcceptsOrCancels) {
          true, "guest"},
         {"the middle button and moves do nothing",
          {{In::right}, {In::middle}, {In::move}, {In::right}}, false, ""},
+        // Names in any script GBK holds, stored as GBK.
+        {"Cyrillic, and a letter GBK lacks left out", {escape, {In::commit, 0, "Иван Zoë"}, enter},
+         true, "\xA7\xAA\xA7\xD3\xA7\xD1\xA7\xDF Zo"},
+        {"Latin accents GBK holds", {escape, {In::commit, 0, "José Müller"}, enter}, true,
+         "Jos\xA8\xA6 M\xA8\xB9ller"},
+        {"Chinese committed at once by an input method", {{In::commit, 0, "王小明"}, enter}, true,
+         "guest\xCD\xF5\xD0\xA1\xC3\xF7"},
+        {"no script GBK lacks, no emoji", {escape, {In::commit, 0, "한글😀"}, enter}, true, ""},
+        {"the euro sign is GBK's one-byte character", {escape, {In::commit, 0, "5€"}, enter}, true,
+         "5\x80"},
+        {"24 characters, not bytes",
+         {escape, {In::commit, 0, "王王王王王王王王王王王王王王王王王王王王王王王王王王王王王王"}, enter}, true,
+         [] {
+             std::string name;
+             for (int i = 0; i < 24; ++i) name += "\xCD\xF5";
+             return name;
+         }()},
+        {"Backspace removes a whole two-byte character",
+         {escape, {In::commit, 0, "王小明"}, backspace, enter}, true, "\xCD\xF5\xD0\xA1"},
+        {"Backspace after a character whose second byte reads as '@'",
+         {escape, {In::commit, 0, "a丂"}, backspace, enter}, true, "a"},
+        {"what is being composed is not recorded",
+         {{In::compose, 0, "zhong"}, enter}, true, "guest"},
+        {"a composition ends in what is committed",
+         {{In::compose, 0, "zhong"}, {In::compose, 0, ""}, {In::commit, 0, "中"}, enter}, true,
+         "guest\xD6\xD0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,6 +456,7 @@ TEST_F(GameEnd, NameEntryAcceptsOrCancels) {
             EXPECT_EQ(case_dir.read("highscore.db"), "1\r\n" + c.saved_name + "\r\n125\r\n3\r\n3\r\n");
             EXPECT_EQ(settings.player_name, c.saved_name);
             EXPECT_EQ(case_dir.read("glomix.ini"), format_settings());
+            EXPECT_EQ(lines_of(case_dir.read("glomix.ini")).at(1), c.saved_name);
         } else {
             EXPECT_EQ(high_scores.count, 0);
             EXPECT_FALSE(case_dir.exists("highscore.db"));
@@ -433,6 +464,117 @@ TEST_F(GameEnd, NameEntryAcceptsOrCancels) {
             EXPECT_EQ(settings.player_name, "guest");
         }
     }
+}
+
+// The pixels of the box (window fractions; right column and bottom row excluded).
+std::vector<int> box_pixels(double x1, double y1, double x2, double y2) {
+    std::vector<int> pixels;
+    for (int y = py(y1); y < py(y2); ++y) {
+        for (int x = px(x1); x < px(x2); ++x) pixels.push_back(kit_test::pixel(x, y));
+    }
+    return pixels;
+}
+
+bool inside(int x, int y, double x1, double y1, double x2, double y2) {
+    return x >= px(x1) && x < px(x2) && y >= py(y1) && y < py(y2);
+}
+
+// Pixels beside the name entry's two boxes and the frame rate's that are not
+// the colour the window was painted before the game ended.
+int changed_beside_the_boxes(int painted) {
+    int changed = 0;
+    for (int y = 0; y < kit_test::surface_height(); ++y) {
+        for (int x = 0; x < kit_test::surface_width(); ++x) {
+            if (inside(x, y, 0.4, 0.4, 0.9, 0.6) || inside(x, y, 0.9, 0.0, 1.0, 0.05)) continue;
+            if (kit_test::pixel(x, y) != painted) ++changed;
+        }
+    }
+    return changed;
+}
+
+struct LongNameCase {
+    const char* name;
+    Step typed;  // after Escape has emptied the offered name
+};
+
+// A name wider than its box is cut to it, showing its end as a text field
+// does; nothing is drawn beside the box, where no one would erase it.
+TEST_F(GameEnd, ALongNameStaysInItsBoxShowingItsEnd) {
+    const LongNameCase cases[] = {
+        {"24 W", {In::text, 0, std::string(24, 'W')}},
+        {"23 W and a Z", {In::text, 0, std::string(23, 'W') + "Z"}},
+        {"24 Chinese characters", {In::commit, 0, "王小明王小明王小明王小明王小明王小明王小明王小明"}},
+    };
+    constexpr int painted = 0x808080;
+    std::vector<std::vector<int>> boxes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir case_dir;
+        SetUp();
+        gfx_set_fill_color(painted);
+        gfx_fill_rect(0, 0, 400, 400);
+        play_steps({{In::key, key_escape}, c.typed});
+        script_when_idle({[] {},  // the pause after the game
+                          [&] {
+                              EXPECT_EQ(changed_beside_the_boxes(painted), 0);
+                              boxes.push_back(box_pixels(0.4, 0.5, 0.9, 0.6));
+                              EXPECT_TRUE(box_shows(0.4, 0.5, 0.9, 0.6, level_colors[board.stage]))
+                                  << "the name is drawn";
+                              kit_test::press_key(key_escape);
+                              kit_test::press_key(key_escape);
+                          }});
+        finish_game();
+        EXPECT_EQ(high_scores.count, 0) << "cancelled";
+    }
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[0], boxes[1]) << "the last character typed shows";
+}
+
+// While an input method composes, the box shows the composition after the
+// name, underlined: the same picture as the name with those letters typed,
+// but for the underline's row. It follows each change with no key to read.
+TEST_F(GameEnd, TheBoxShowsWhatAnInputMethodComposesUnderlined) {
+    std::vector<int> plain, composing, ended, typed;
+    const auto name_box = [] { return box_pixels(0.4, 0.5, 0.9, 0.6); };
+    script_when_idle({[] {},  // the pause after the game
+                      [&] {
+                          plain = name_box();
+                          kit_test::compose_text("zhong");
+                      },
+                      [&] {
+                          composing = name_box();
+                          kit_test::compose_text("");
+                      },
+                      [&] {
+                          ended = name_box();
+                          kit_test::type_text("zhong");
+                      },
+                      [&] {
+                          typed = name_box();
+                          kit_test::press_key(key_escape);
+                          kit_test::press_key(key_escape);
+                      }});
+    finish_game();
+    ASSERT_FALSE(typed.empty());
+    EXPECT_NE(composing, plain);
+    EXPECT_EQ(ended, plain);
+    const int width = px(0.9) - px(0.4);
+    const int colour = level_colors[board.stage];
+    std::vector<int> rows_differing;
+    for (std::size_t row = 0; row * width < typed.size(); ++row) {
+        int differ = 0, underline = 0;
+        for (int x = 0; x < width; ++x) {
+            const int a = composing[row * width + x], b = typed[row * width + x];
+            if (a != b) ++differ;
+            if (a == colour && b != colour) ++underline;
+        }
+        if (differ > 0) {
+            rows_differing.push_back(static_cast<int>(row));
+            EXPECT_EQ(underline, differ) << "only the underline's pixels differ";
+            EXPECT_GE(underline, 30) << "under the five letters";
+        }
+    }
+    EXPECT_EQ(rows_differing.size(), 1u);
 }
 
 struct QualifyCase {

@@ -164,8 +164,10 @@ bool write_file_atomically(const std::string& game_path, const std::string& cont
     if (fd < 0) return false;
     bool ok = ::ftruncate(fd, 0) == 0;
     if (ok && keep.replacing) {
-        // Best effort: only root may hand a file to another owner.
-        if (::fchown(fd, keep.owner, keep.group) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), keep.group);
+        // Best effort: only root may hand a file to another owner; failing
+        // both, the file is this process's own.
+        [[maybe_unused]] const bool handed = ::fchown(fd, keep.owner, keep.group) == 0 ||
+                                             ::fchown(fd, static_cast<uid_t>(-1), keep.group) == 0;
     }
     ok = ok && ::fchmod(fd, keep.mode) == 0;
     ok = ok && write_all(fd, content) && ::fsync(fd) == 0;

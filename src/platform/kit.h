@@ -46,6 +46,27 @@ constexpr int key_insert = 301;
 constexpr int key_delete = 302;
 constexpr int key_f1 = 368;
 
+// Typed characters come among the keys, in the order typed: printable ASCII as
+// its own code (32..126), and a character beyond ASCII that GBK holds as
+// key_typed_gbk plus its GBK code (lead byte * 256 + trail byte, or the one
+// byte 0x80 of the euro sign), whether a key typed it or an input method
+// committed it. A character GBK cannot hold does not come at all. A screen
+// that takes no text treats these codes as any other key.
+constexpr int key_typed_gbk = 0x10000;
+inline bool is_typed_gbk(int code) {
+    const int gbk = code - key_typed_gbk;
+    return gbk == 0x80 || (gbk >= 0x8140 && gbk <= 0xFEFE && (gbk & 0xFF) >= 0x40);
+}
+// The GBK bytes a typed key stands for: its one ASCII character, or the one or
+// two bytes of its GBK character; empty for any other key.
+inline std::string typed_key_text(int code) {
+    if (code >= 32 && code <= 126) return std::string(1, static_cast<char>(code));
+    if (!is_typed_gbk(code)) return {};
+    const int gbk = code - key_typed_gbk;
+    if (gbk < 0x100) return std::string(1, static_cast<char>(gbk));
+    return {static_cast<char>(gbk >> 8), static_cast<char>(gbk & 0xFF)};
+}
+
 // An off-screen image of 32-bit pixels, owned by whoever created it.
 struct KitImage;
 
@@ -137,6 +158,10 @@ int gfx_key_pending();
 int gfx_read_key();  // waits for a key; keys queued a second or more are dropped
 int gfx_mouse_pending();
 MouseMessage gfx_read_mouse();  // waits for a message
+// The text an input method is composing in the window and has not committed
+// yet, as GBK (characters GBK cannot hold left out); empty when there is none.
+// It changes without a key: a screen that shows it looks again while it idles.
+std::string gfx_composition();
 
 // Seeds MT19937 from the clock in seconds plus the number of earlier seedings.
 void gfx_seed_random();

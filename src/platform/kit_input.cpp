@@ -12,6 +12,7 @@
 #include "platform/kit_pacing.h"
 #include "platform/kit_start.h"
 #include "platform/kit_surface.h"
+#include "platform/kit_typed_text.h"
 #include "platform/kit_window.h"
 #include "platform/x11/x11.h"
 
@@ -274,11 +275,9 @@ void translate_event(const SDL_Event& ev) {
             break;
         }
         case SDL_TEXTINPUT:
-            for (const char* c = ev.text.text; *c; ++c) {
-                unsigned char ch = static_cast<unsigned char>(*c);
-                if (ch >= 32 && ch <= 126) queue_key(ch, ev.text.timestamp);
-            }
+            for (int code : typed_text_keys(ev.text.text)) queue_key(code, ev.text.timestamp);
             break;
+        case SDL_TEXTEDITING: note_composition(ev.edit.text); break;
         case SDL_MOUSEMOTION: {
             const bool resting = reports_resting_pointer(ev.motion);
             s.pointer_x = ev.motion.x;
@@ -341,6 +340,7 @@ void drop_queued_input() {
     s.key_promised = false;
     s.mice.clear();
     s.events_fresh = false;
+    note_composition("");
 }
 
 void forget_input() {

@@ -22,7 +22,7 @@ struct UiText {
     std::string high_score_caption = "Glomix - HighScore";
     std::string option_caption = "Glomix - Option";
     std::string label_merge_count = "Glomix";
-    std::string label_width = "Widht";
+    std::string label_width = "Width";
     std::string label_height = "Height";
     std::string label_music = "Music";
     std::string label_sound = "Sound";

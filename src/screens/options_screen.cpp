@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "audio/sound.h"
@@ -101,6 +102,10 @@ void step(int& field, int amount) {
     field = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
+// A volume as the nearest tenth: steps of 0.1 add up to a hair under or over
+// each tenth, and every step must move the figure by one. (Ties go up.)
+int volume_figure(double volume) { return truncate_to_int(std::floor(volume * 10 + 0.5)); }
+
 }  // namespace
 
 void adjust_setting(int row, int direction) {
@@ -122,8 +127,8 @@ int shown_setting(int row) {
         case 1: return settings.merge_count;
         case 2: return settings.width;
         case 3: return settings.height;
-        case 4: return truncate_to_int(settings.music_volume * 10);
-        case 5: return truncate_to_int(settings.sound_volume * 10);
+        case 4: return volume_figure(settings.music_volume);
+        case 5: return volume_figure(settings.sound_volume);
         case 6: return settings.speed;
         default: return 0;
     }

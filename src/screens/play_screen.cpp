@@ -1,5 +1,6 @@
 #include "screens/play_screen.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "audio/sound.h"
@@ -13,6 +14,7 @@
 #include "screens/pause_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/gbk_text.h"
 #include "ui/screen_loop.h"
 
 std::string entered_name;
@@ -114,13 +116,34 @@ void game_over_pause() {
     gfx_pace_frame(rate > 0 ? rate : 0.5);
 }
 
-void draw_name_entry() {
+// The name box: the name, and after it the text an input method is composing,
+// underlined as text fields show it. A name too long for the box shows its end,
+// as a text field does, and nothing is ever drawn beside the box.
+void draw_name_box(const std::string& composing) {
+    set_font_size(settings.small_font_size);
+    const int colour = level_colors[board.stage];
+    const int inset = std::max(1, (py(0.6) - py(0.5)) / 8);
+    const std::string shown =
+        text_end_cut_to_width(entered_name + composing, px(0.9) - px(0.4) - 2 * inset);
+    draw_text_box(shown, 0.4, 0.5, 0.9, 0.6, colour, settings.fill_color);
+    if (!composing.empty()) {
+        // Where draw_text_box put the text, centred on the box.
+        const int width = gfx_text_width(shown);
+        const int left = static_cast<int>(window_width() * 0.65 - width / 2);
+        const int bottom = static_cast<int>(window_height() * 0.55 - gfx_text_height(shown) / 2) +
+                           gfx_text_height(shown) - 1;
+        const std::size_t in_box = std::min(composing.size(), shown.size());
+        const int start = left + gfx_text_width(shown.substr(0, shown.size() - in_box));
+        gfx_set_color(colour);
+        gfx_line(start, bottom, left + width, bottom);
+    }
+    set_font_size(settings.text_font_size);
+}
+
+void draw_name_entry(const std::string& composing) {
     draw_text_box(ui_text.name_prompt, 0.4, 0.4, 0.9, 0.5, settings.item_color,
                   settings.fill_color);
-    set_font_size(settings.small_font_size);
-    draw_text_box(entered_name, 0.4, 0.5, 0.9, 0.6, level_colors[board.stage],
-                  settings.fill_color);
-    set_font_size(settings.text_font_size);
+    draw_name_box(composing);
 }
 
 // Escape on an empty name cancels; on any other name it only empties it.
@@ -132,14 +155,16 @@ bool escape_name(bool& cancelled) {
 }
 
 // The name entry table for one key; returns true when the entry ends.
+// Typed characters are GBK, one or two bytes each; the limit and Backspace
+// count whole characters.
 bool act_on_name_key(bool& cancelled) {
-    if (last_key >= 32 && last_key <= 126) {
-        if (entered_name.size() < name_limit) entered_name += static_cast<char>(last_key);
+    if (const std::string typed = typed_key_text(last_key); !typed.empty()) {
+        if (gbk_character_count(entered_name) < name_limit) entered_name += typed;
         return false;
     }
     switch (last_key) {
         case key_backspace:
-            if (!entered_name.empty()) entered_name.pop_back();
+            entered_name = gbk_without_last_character(entered_name);
             return false;
         case key_escape: return escape_name(cancelled);
         case key_enter: return true;
@@ -158,9 +183,21 @@ bool enter_name() {
     entered_name = settings.player_name;
     bool cancelled = false;
     bool ended = false;
-    run_screen({.draw = draw_name_entry,
+    std::string composing;  // as last drawn
+    run_screen({.draw =
+                    [&] {
+                        composing = gfx_composition();
+                        draw_name_entry(composing);
+                    },
                 .on_key = [&] { ended = act_on_name_key(cancelled); },
-                .on_mouse = [&] { ended = act_on_name_mouse(cancelled); }},
+                .on_mouse = [&] { ended = act_on_name_mouse(cancelled); },
+                // A composition changes with no key: the box follows it.
+                .while_idle =
+                    [&] {
+                        if (gfx_composition() == composing) return;
+                        composing = gfx_composition();
+                        draw_name_box(composing);
+                    }},
                ended);
     return !cancelled;
 }

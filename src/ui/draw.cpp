@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "records/ui_text.h"
+#include "ui/gbk_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -55,19 +56,6 @@ void draw_number_box(int value, double x1, double y1, double x2, double y2, int 
     draw_text_box(std::to_string(value), x1, y1, x2, y2, colour, fill);
 }
 
-namespace {
-
-// Byte length of the GBK character that starts at `at`: two for a lead byte
-// with a trail byte after it, else one (ASCII and stray bytes).
-std::size_t gbk_character_length(const std::string& text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x81 || lead > 0xFE || at + 1 >= text.size()) return 1;
-    const auto trail = static_cast<unsigned char>(text[at + 1]);
-    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
-}
-
-}  // namespace
-
 std::string text_cut_to_width(const std::string& text, int max_width) {
     // Where each whole character ends. A visible character is at least a pixel
     // wide, so no more than max_width + 1 of them are worth measuring (a text of
@@ -92,6 +80,25 @@ std::string text_cut_to_width(const std::string& text, int max_width) {
         }
     }
     return fits == 0 ? std::string{} : text.substr(0, ends[fits - 1]);
+}
+
+std::string text_end_cut_to_width(const std::string& text, int max_width) {
+    const std::vector<std::size_t> starts = gbk_character_starts(text);
+    // As above: more than max_width + 1 characters never fit.
+    const std::size_t most = static_cast<std::size_t>(std::max(max_width, 0)) + 1;
+    std::size_t fits = starts.size();  // index of the first character of an end known to fit (none: empty)
+    std::size_t too_long = starts.size() > most ? starts.size() - most : 0;
+    if (too_long == 0 && gfx_text_width(text) <= max_width) return text;
+    // The longest end that fits, found by halving (widths shrink with the start).
+    while (fits - too_long > 1) {
+        const std::size_t mid = (fits + too_long) / 2;
+        if (gfx_text_width(text.substr(starts[mid])) <= max_width) {
+            fits = mid;
+        } else {
+            too_long = mid;
+        }
+    }
+    return fits == starts.size() ? std::string{} : text.substr(starts[fits]);
 }
 
 void draw_image(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh) {
@@ -195,10 +202,11 @@ void draw_frame_rate() {
     set_font_size(settings.text_font_size);
 }
 
-void wait_input() {
+void wait_input(const std::function<void()>& each_frame) {
     while (!gfx_key_pending() && !gfx_mouse_pending()) {
         gfx_pace_frame(settings.frame_rate);
         draw_frame_rate();
+        if (each_frame) each_frame();
     }
 }
 

@@ -5,6 +5,7 @@
 // draws by the live values of the settings record and the text table.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/kit.h"
@@ -36,6 +37,9 @@ void draw_number_box(int value, double x1, double y1, double x2, double y2, int 
 // The longest start of a GBK text, in whole characters (a two-byte character
 // is never split), whose width in the current font is at most max_width pixels.
 std::string text_cut_to_width(const std::string& text, int max_width);
+// The longest end of a GBK text, in whole characters, whose width is at most
+// max_width pixels: what a text field shows of a text too long for it.
+std::string text_end_cut_to_width(const std::string& text, int max_width);
 void draw_image(const KitImage* image, double x, double y, int sx, int sy, int sw, int sh);
 // The whole picture of the reference window (base_width x base_height from its
 // top-left corner), scaled over the whole window: a screen's background.
@@ -61,8 +65,10 @@ void load_images();
 // Deletes the five images (before the kit shuts down at a normal exit).
 void release_images();
 void draw_frame_rate();
-// Idles until a key or mouse message is pending, keeping the fps figure fresh.
-void wait_input();
+// Idles until a key or mouse message is pending, keeping the fps figure fresh;
+// `each_frame` (if any) runs after every idle frame, for what changes without
+// an input.
+void wait_input(const std::function<void()>& each_frame = {});
 // Whether last_mouse lies strictly inside the box.
 bool mouse_in(double x1, double y1, double x2, double y2);
 

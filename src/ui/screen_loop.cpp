@@ -7,7 +7,7 @@ void run_screen_pass(const ScreenPass& pass) {
     const int old_width = window_width();
     const int old_height = window_height();
     if (pass.draw) pass.draw();
-    wait_input();
+    wait_input(pass.while_idle);
     if (read_input()) {
         pass.on_key();
     } else {

@@ -28,9 +28,22 @@ e2e_init() {
         exit 2
     fi
     GAME_BIN=$(readlink -f "$1")
-    SRC_DIR=$(readlink -f "$2")
-    BUILD_DIR=$(readlink -f "$3")
-    TEST_NAME=$(basename "$0" .sh)
+    e2e_harness "$2" "$3" "$(basename "$0" .sh)"
+    local tool
+    for tool in xdotool xwininfo import convert identify awk; do
+        command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
+    done
+    [ -x "$GAME_BIN" ] || fail "no game binary at $GAME_BIN"
+}
+
+# e2e_harness SOURCE_DIR BUILD_DIR NAME: the harness alone, for a script that
+# starts the game with a command of its own (start_command) and needs only the
+# X server, the window and the close box: the work folder, the clean-up on exit
+# and the X clients wm_close and x_probe. NAME names the evidence folder.
+e2e_harness() {
+    SRC_DIR=$(readlink -f "$1")
+    BUILD_DIR=$(readlink -f "$2")
+    TEST_NAME=$3
     SHOTS_DIR=$BUILD_DIR/e2e-shots
     STEP="start"
     GAME_PID=""
@@ -42,10 +55,9 @@ e2e_init() {
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
     local tool
-    for tool in Xvfb xdotool xwininfo xdpyinfo import convert identify awk cc; do
+    for tool in Xvfb xdpyinfo cc; do
         command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
     done
-    [ -x "$GAME_BIN" ] || fail "no game binary at $GAME_BIN"
     build_tool wm_close WM_CLOSE
     build_tool x_probe X_PROBE
 }
@@ -119,18 +131,20 @@ keep_evidence() {
     }
 }
 
-# build_tool NAME VAR: sets VAR to the small X client tests/e2e/NAME.c, built
-# when missing or older than its source: wm_close (the closing message a window
-# manager sends for the close box), x_probe (pings and screen grabs) and
-# map_watch (maps and unmaps of windows).
+# build_tool NAME VAR [LIBRARY...]: sets VAR to the small X client
+# tests/e2e/NAME.c, built (linked with Xlib and the libraries named) when
+# missing or older than its source: wm_close (the closing message a window
+# manager sends for the close box), x_probe (pings and screen grabs),
+# map_watch (maps and unmaps of windows) and flood (floods of input, -lXtst).
 build_tool() {
-    local tool=$BUILD_DIR/e2e-tools/$1
-    if [ ! -x "$tool" ] || [ "$SRC_DIR/tests/e2e/$1.c" -nt "$tool" ]; then
+    local name=$1 var=$2 tool=$BUILD_DIR/e2e-tools/$1
+    shift 2
+    if [ ! -x "$tool" ] || [ "$SRC_DIR/tests/e2e/$name.c" -nt "$tool" ]; then
         mkdir -p "$BUILD_DIR/e2e-tools"
-        cc -O1 -o "$tool.$$" "$SRC_DIR/tests/e2e/$1.c" -lX11 &&
-            mv "$tool.$$" "$tool" || fail "cannot build $1 (needs libx11-dev)"
+        cc -O1 -o "$tool.$$" "$SRC_DIR/tests/e2e/$name.c" "$@" -lX11 &&
+            mv "$tool.$$" "$tool" || fail "cannot build $name (needs libx11-dev, libxtst-dev)"
     fi
-    printf -v "$2" '%s' "$tool"
+    printf -v "$var" '%s' "$tool"
 }
 
 # watch_maps: from now on, every map and unmap of a top-level window is noted
@@ -498,6 +512,20 @@ type_text() {
     for ((i = 0; i < ${#1}; i++)); do
         xdo type --delay "$E2E_KEY_DELAY" -- "${1:i:1}" || fail "xdotool type ${1:i:1}"
         game_sync
+    done
+}
+
+# keyboard_types TEXT: puts each character of TEXT beyond ASCII on a key of
+# its own (an unused keycode), as a keyboard of that script has it. xdotool
+# then types it with that key; otherwise it changes the keyboard for every
+# such character and back, and a game that looks the key up after the change
+# back finds nothing. Call it before the game starts, in a UTF-8 locale.
+keyboard_types() {
+    local i code
+    for ((i = 0; i < ${#1}; i++)); do
+        printf -v code '%d' "'${1:i:1}"
+        [ "$code" -gt 127 ] || continue
+        probe keysym "$(printf 'U%04X' "$code")" || fail "cannot put ${1:i:1} on the keyboard"
     done
 }
 

@@ -51,7 +51,7 @@ step "the window appeared once"
 step "files of the first start"
 expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
 expect_file highscore.db '0\r\n'
-expect_file lg/zh_cn.lg 'Arial\r\nGlomix\r\nGlomix - Menu\r\nPause\r\nPlay\r\nHighScore\r\nOption\r\nExit\r\nGlomix - Pause\r\nResume game\r\nReturn menu\r\nGlomix - Play\r\nYour name:\r\nGlomix - HighScore\r\nGlomix - Option\r\nGlomix\r\nWidht\r\nHeight\r\nMusic\r\nSound\r\nSpeed\r\n'
+expect_file lg/zh_cn.lg 'Arial\r\nGlomix\r\nGlomix - Menu\r\nPause\r\nPlay\r\nHighScore\r\nOption\r\nExit\r\nGlomix - Pause\r\nResume game\r\nReturn menu\r\nGlomix - Play\r\nYour name:\r\nGlomix - HighScore\r\nGlomix - Option\r\nGlomix\r\nWidth\r\nHeight\r\nMusic\r\nSound\r\nSpeed\r\n'
 
 step "Escape leaves"
 keys Escape

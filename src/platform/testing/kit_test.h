@@ -31,6 +31,10 @@ void hold_key(int code, int repeats);  // held down long enough to auto-repeat `
 void hold_modifiers(int bits);     // mod_shift / mod_control held down (0 releases both)
 void type_text(const std::string& ascii);  // press_key for each character
 void press_key_named(const std::string& sdl_key_name, bool num_lock);  // no text typed
+// What an input method does, with no key pressed: commits text (UTF-8), or
+// shows the text it is composing (UTF-8; empty ends the composition).
+void commit_text(const std::string& utf8);
+void compose_text(const std::string& utf8);
 void press_every_key_without_text(bool num_lock);  // each key SDL knows, typing nothing
 void move_mouse(int x, int y);
 void mouse_button(int x, int y, int button, bool down);  // button 1, 2 or 4

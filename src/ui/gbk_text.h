@@ -1,0 +1,18 @@
+// Texts are GBK: ASCII bytes stand for themselves, and a lead byte 0x81..0xFE
+// with a trail byte 0x40..0xFE (not 0x7F) after it makes one two-byte
+// character. A trail byte may look like ASCII, so characters are found only by
+// reading from the start.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Byte length of the character that starts at `at`: two for a lead byte with a
+// trail byte after it, else one (ASCII, the euro sign 0x80 and stray bytes).
+std::size_t gbk_character_length(const std::string& text, std::size_t at);
+// Where each character begins, in order.
+std::vector<std::size_t> gbk_character_starts(const std::string& text);
+std::size_t gbk_character_count(const std::string& text);
+// The text without its last character (empty stays empty).
+std::string gbk_without_last_character(const std::string& text);
