@@ -53,7 +53,6 @@ void refuse_windowless_driver() {
     std::exit(1);
 }
 
-
 // A window's place on the screen: where its client area's top-left corner goes.
 struct Place {
     int x, y;
@@ -103,8 +102,8 @@ void resize_in_place(SDL_Window* window, int w, int h) {
     SDL_GetWindowPosition(window, &before.x, &before.y);
     const Place want = fitted_place(window, before, w, h);
     SDL_SetWindowSize(window, w, h);
-    // Some window managers move the window as it is resized (XWayland's by
-    // its frame's size): it is put back where it belongs.
+    // A window manager keeps the corner as it resizes; where the new size
+    // does not fit there, or the manager moved the window, it is moved.
     Place after{};
     SDL_GetWindowPosition(window, &after.x, &after.y);
     if (after.x != want.x || after.y != want.y) SDL_SetWindowPosition(window, want.x, want.y);
