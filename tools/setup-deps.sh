@@ -17,10 +17,12 @@ fuzz_pkgs=(clang libclang-rt-14-dev llvm-14)
 # pictures and sounds; fc-match (fontconfig) for the fonts of the language
 # files; python3 for the checks in tools/; ps (procps) for a failing step's
 # evidence; the package checks' lintian, man, desktop-file-validate and
-# appstreamcli.
+# appstreamcli; the desktops the game is played on: the weston compositor
+# (Wayland, XWayland, Mesa's drivers for the windows' pixels) and the openbox
+# window manager.
 test_pkgs=("${fuzz_pkgs[@]}" googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
            imagemagick sox libsox-fmt-mp3 lame fontconfig python3 procps desktop-file-utils appstream lintian man-db
-           groff-base "${package_pkgs[@]}")
+           groff-base weston xwayland libgl1-mesa-dri openbox "${package_pkgs[@]}")
 pkgs=("${run_pkgs[@]}")
 case ${1:-run} in
   test) pkgs+=("${test_pkgs[@]}") ;;
