@@ -7,6 +7,8 @@
 # end-to-end tests install that one). `make fuzz` runs every fuzz target for
 # FUZZ_TIME seconds (default 60); `make test` runs each for FUZZ_TEST_TIME
 # (default 20). `make soak` plays SOAK_GAMES games headless (default 1000).
+# `make fresh-check` (root only) does what CI does: both commands on a fresh
+# Debian 12 root (.ci/run).
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
@@ -15,9 +17,13 @@ FUZZ := build-fuzz
 FUZZ_TIME ?= 60
 FUZZ_TEST_TIME ?= 20
 SOAK_GAMES ?= 1000
+# WERROR=ON makes every warning in our own code an error (GLOMIX_WERROR); make
+# test sets it. Unset, a build folder keeps the setting it has.
+WERROR ?=
+werror_flag = $(if $(WERROR),-DGLOMIX_WERROR=$(WERROR))
 
 .PHONY: run test test-release test-sanitized test-soak test-shipping test-fuzz build deps deps-test \
-	deps-package configure package bench soak fuzz clean
+	deps-package configure configure-test package bench soak fuzz fresh-check clean
 
 run: deps build
 	GLOMIX_BIN=$(CURDIR)/$(BUILD)/glomix GLOMIX_DATA=$(CURDIR)/data packaging/glomix
@@ -25,8 +31,14 @@ run: deps build
 build: configure
 	cmake --build $(BUILD) -j $(JOBS) --target glomix
 
+# A new build folder is set up for the game alone: the tests need GoogleTest,
+# which `make run` does not install. configure-test turns the tests on in the
+# same folder.
 configure:
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOMIX_TESTS=OFF
+
+configure-test:
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOMIX_TESTS=ON $(werror_flag) >/dev/null
 
 # The suite proper (unit and end-to-end tests of the release build, and the unit
 # tests again under the sanitizers) comes first; then the steps with budgets of
@@ -36,8 +48,9 @@ configure:
 # sanitizer pass run side by side: the end-to-end tests mostly wait on the game
 # while the sanitizer build keeps the processors busy (it runs at a lower
 # priority, so the game under test is not starved). Each phase reports its time
-# (tools/timed.sh).
-test: deps-test configure
+# (tools/timed.sh). Every warning in our own code is an error here.
+test: export WERROR = ON
+test: deps-test configure-test
 	@tools/timed.sh "release build" cmake --build $(BUILD) -j $(JOBS)
 	@tools/timed.sh "release tests beside the sanitizer pass" \
 		$(MAKE) --no-print-directory -j 2 --output-sync=target test-release test-sanitized
@@ -53,8 +66,8 @@ test-release:
 # It is built with clang (installed for the fuzz targets anyway), which builds
 # it with about a third less processor time than g++; the release build stays g++.
 test-sanitized:
-	@[ -f $(ASAN)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-		-DGLOMIX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1
+	@CC=clang CXX=clang++ cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DGLOMIX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 $(werror_flag) >/dev/null
 	@tools/timed.sh "sanitizer build" nice -n 10 cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
 	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -67,11 +80,11 @@ test-shipping: package
 	@cd $(BUILD) && ../tools/timed.sh "shipping checks" ctest --output-on-failure -L shipping
 
 test-fuzz:
-	fuzz/run.sh -b $(FUZZ) -t $(FUZZ_TEST_TIME)
+	GLOMIX_WERROR=$(WERROR) fuzz/run.sh -b $(FUZZ) -t $(FUZZ_TEST_TIME)
 
 # A headless player plays SOAK_GAMES whole games through every screen; prints
 # resident memory over the games and the time taken (make test plays 100).
-soak: deps-test configure
+soak: deps-test configure-test
 	cmake --build $(BUILD) -j $(JOBS) --target glomix_soak
 	$(BUILD)/glomix_soak $(SOAK_GAMES)
 
@@ -84,10 +97,10 @@ fuzz: deps-test
 # command in /usr/games and Debian's hardening flags.
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package: deps-package
-	@[ -f $(PKG)/build.ninja ] || cmake -S . -B $(PKG) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-		-DGLOMIX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DGLOMIX_BINDIR=games \
+	@cmake -S . -B $(PKG) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DGLOMIX_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr -DGLOMIX_BINDIR=games $(werror_flag) \
 		"-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-		"-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+		"-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(PKG) -j $(JOBS)
 	cd $(PKG) && cpack -G DEB
 	@ls $(PKG)/glomix_*.deb
@@ -106,5 +119,10 @@ deps-test:
 deps-package:
 	@tools/setup-deps.sh package
 
+# What CI runs (root only): a fresh Debian 12 root, `make run` in it closed by
+# the close box, then `make test` in it. Only committed work is cloned into it.
+fresh-check:
+	.ci/run
+
 clean:
-	rm -rf $(BUILD) $(ASAN) $(PKG) $(FUZZ) build-bench
+	rm -rf $(BUILD) $(ASAN) $(PKG) $(FUZZ) build-bench build-smoke

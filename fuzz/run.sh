@@ -33,10 +33,9 @@ per_input_timeout=${FUZZ_INPUT_TIMEOUT:-10}
 declare -A extra_corpus=([language]=$root/data/lg [images]=$root/data/image)
 
 started=$(date +%s)
-if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DGLOMIX_FUZZ=ON -DGLOMIX_TESTS=OFF >/dev/null
-fi
+# GLOMIX_WERROR=ON (make test sets it): every warning in our code is an error.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DGLOMIX_FUZZ=ON -DGLOMIX_TESTS=OFF ${GLOMIX_WERROR:+-DGLOMIX_WERROR=$GLOMIX_WERROR} >/dev/null
 cmake --build "$build" -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 built=$(date +%s)
 echo "fuzz: targets built in $((built - started)) s; running each for $seconds s"

@@ -137,19 +137,25 @@ TEST_F(DrawLayerTest, MouseInIsStrictOnEveryEdge) {
     }
 }
 
-TEST_F(DrawLayerTest, FontSizeScalesWithTheHeightAndTheFace) {
+// The font follows the window's shorter side: the height in a square window
+// (as ever), the width in a narrow one.
+TEST_F(DrawLayerTest, FontSizeScalesWithTheShorterSideAndTheFace) {
     struct Case {
         std::string face;
-        int size, height, expected;
+        int size, width, height, expected;
     } cases[] = {
-        {"Arial", 40, 400, 40}, {"arial", 40, 400, 32}, {"Arial", 15, 400, 15},
-        {"Arial", 60, 1200, 180}, {"Liberation Sans", 30, 150, 9},
+        {"Arial", 40, 400, 400, 40},   {"arial", 40, 400, 400, 32},   {"Arial", 15, 400, 400, 15},
+        {"Arial", 60, 1200, 1200, 180}, {"Liberation Sans", 30, 150, 150, 9},
+        {"Arial", 40, 150, 1200, 15},  {"Arial", 40, 1200, 150, 15},  {"Arial", 60, 400, 1200, 60},
+        {"arial", 40, 1200, 400, 32},
     };
     for (const Case& c : cases) {
         ui_text.font_face = c.face;
+        settings.width = c.width;
         settings.height = c.height;
         set_font_size(c.size);
-        EXPECT_EQ(kit_test::font_height(), c.expected) << c.face << " " << c.size << " at H " << c.height;
+        EXPECT_EQ(kit_test::font_height(), c.expected)
+            << c.face << " " << c.size << " at " << c.width << " x " << c.height;
     }
 }
 
@@ -328,6 +334,35 @@ TEST_F(DrawLayerTest, BallStripIsTheWindowWideTenthHigh) {
     open(150, 150);
     EXPECT_EQ(gfx_image_width(ball_strip), 150);
     EXPECT_EQ(gfx_image_height(ball_strip), 15);
+}
+
+// Each ball stays round: a square of its cell's shorter side, centred in the
+// cell, the rest of the cell black (left out when drawn). In a square window
+// the balls fill their cells, as the whole row stretched at once did.
+TEST_F(DrawLayerTest, BallsStayRoundInTheirCells) {
+    struct Case {
+        int width, height;
+        int left, top, side;  // the first ball's square within its cell
+    } cases[] = {{1200, 150, 52, 0, 15}, {150, 1200, 0, 52, 15}, {400, 400, 0, 0, 40}};
+    game_fixture::write_test_images(dir_);
+    for (const Case& c : cases) {
+        open(c.width, c.height);
+        const int cell_w = c.width / 10, cell_h = c.height / 10;
+        gfx_set_fill_color(0x123456);
+        gfx_fill_rect(0, 0, cell_w, cell_h);
+        draw_sprite(ball_strip, 0, 0, 0, 0, cell_w, cell_h);
+        int outside_changed = 0, inside_ball = 0;
+        for (int y = 0; y < cell_h; ++y) {
+            for (int x = 0; x < cell_w; ++x) {
+                const bool in_square = x >= c.left && x < c.left + c.side && y >= c.top && y < c.top + c.side;
+                const bool ball = kit_test::pixel(x, y) != 0x123456;
+                if (!in_square) outside_changed += ball;
+                if (in_square) inside_ball += ball;
+            }
+        }
+        EXPECT_EQ(outside_changed, 0) << c.width << " x " << c.height;
+        EXPECT_GT(inside_ball, c.side * c.side / 2) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F(DrawLayerTest, SpritesLeaveBlackOut) {

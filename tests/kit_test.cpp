@@ -407,6 +407,7 @@ TEST_F(KitTest, KeysThatTypeNothingGiveNoCharacterCode) {
         {"Left Alt", true, {}},     {"CapsLock", true, {}},    {"Pause", true, {}},
         {"Numlock", true, {0x90}},  {"ScrollLock", true, {0x91}}, {"F17", true, {0x80}},
         {"F24", true, {0x87}},      {"VolumeUp", true, {0xAF}}, {"F16", true, {383}},
+        {"Mute", true, {0xAD}},     {"AudioMute", true, {0xAD}},
         {"Left", true, {293}},      {"Insert", true, {301}},   {"Keypad 4", false, {293}},
         {"Keypad 4", true, {}},  // types "4": the text gives the code
     };
@@ -579,17 +580,31 @@ void reopen() {
     gfx_open_window(400, 400);
 }
 
-// When the window appears under a pointer resting over it, the window system
-// reports the pointer entering and a motion to its place with no distance
-// moved. That report makes no mouse message; a pointer that really moves or
-// comes in from elsewhere, or a button, still does.
+// When the window appears under a pointer resting over it, or grows over it
+// by a size step, the window system reports the pointer entering and a motion
+// to its place with no distance moved. That report makes no mouse message; a
+// pointer that really moves or comes in from elsewhere, or a button, still
+// does. Where the window system does not say where the pointer rests
+// (Wayland), the first report of it entering is taken for the resting one.
 TEST_F(KitTest, AWindowAppearingUnderTheRestingPointerMakesNoMouseMessage) {
     struct Case {
         const char* name;
         int rest_x, rest_y;                   // where the pointer rests as the window appears
         std::function<void()> appear_and_act;
         std::vector<Pointer> messages;
+        bool untold = false;                  // the window system does not say where it rests
     } cases[] = {
+        {"grown over it by a size step", 420, 150,
+         [] { reopen(); gfx_open_window(450, 400); kit_test::pointer_enters(420, 150); }, {}},
+        {"resting beside the window as it grows elsewhere", 420, 150,
+         [] { reopen(); gfx_open_window(400, 450); kit_test::pointer_enters(420, 150); },
+         {{420, 150, mouse_move}}},
+        {"untold, reported entering", 0, 0, [] { reopen(); kit_test::pointer_enters(100, 150); }, {}, true},
+        {"untold, then a real move", 0, 0,
+         [] { reopen(); kit_test::pointer_enters(100, 150); kit_test::move_mouse(104, 150); },
+         {{104, 150, mouse_move}}, true},
+        {"untold, grown over it", 0, 0,
+         [] { reopen(); gfx_open_window(450, 400); kit_test::pointer_enters(420, 150); }, {}, true},
         {"re-created by the game", 100, 150, [] { reopen(); kit_test::pointer_enters(100, 150); }, {}},
         {"shown again by the desktop", 100, 150,
          [] { kit_test::desktop_shows_window(); kit_test::pointer_enters(100, 150); }, {}},
@@ -611,6 +626,7 @@ TEST_F(KitTest, AWindowAppearingUnderTheRestingPointerMakesNoMouseMessage) {
         SCOPED_TRACE(c.name);
         kit_test::reset();
         kit_test::rest_pointer(c.rest_x, c.rest_y);
+        if (c.untold) kit_test::pointer_untold();
         c.appear_and_act();
         EXPECT_EQ(read_pointer_messages(), c.messages);
         EXPECT_EQ(gfx_key_pending(), 0);

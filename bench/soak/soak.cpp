@@ -5,7 +5,8 @@
 // that the high score table holds at 999 entries and its file stays whole, and
 // that every game ends (the player gives up on a game after too many inputs).
 //
-// Usage: glomix_soak [GAMES [WARM_UP_GAMES]]   (default 1000 games, a fifth warm-up)
+// Usage: glomix_soak [GAMES [WARM_UP_GAMES]]
+//   (default 1000 games; warm-up a fifth of the games, and at least 40)
 // Prints a line every tenth of the run and a summary; exits 1 on any failure.
 // GLOMIX_SOAK_TRACE=1 prints each screen the player acts on.
 #include <unistd.h>
@@ -431,9 +432,17 @@ void check_files() {
 
 }  // namespace
 
+// Resident memory settles only after some 30 games (the table reaches 999
+// entries, caches and the heap their working size), so the default warm-up is
+// a fifth of the games but never fewer than this.
+constexpr long least_warm_up = 40;
+// Growth is judged only over at least this many games after the warm-up: three
+// samples for each third.
+constexpr long least_judged = 9;
+
 int main(int argc, char** argv) {
     const long games = argc > 1 ? std::max(1L, std::atol(argv[1])) : 1000;
-    const long warm_up = argc > 2 ? std::atol(argv[2]) : std::max(1L, games / 5);
+    const long warm_up = argc > 2 ? std::atol(argv[2]) : std::max(least_warm_up, games / 5);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string folder = make_game_folder();
@@ -468,17 +477,24 @@ int main(int argc, char** argv) {
     auto mean = [](auto first, auto last) {
         return first == last ? 0.0 : std::accumulate(first, last, 0.0) / static_cast<double>(last - first);
     };
-    const long growth = third == 0 ? 0
-                                   : std::lround(mean(samples.end() - static_cast<long>(third), samples.end()) -
-                                                 mean(samples.begin(), samples.begin() + static_cast<long>(third)));
+    const bool judged = static_cast<long>(samples.size()) >= least_judged;
+    const long growth = !judged ? 0
+                                : std::lround(mean(samples.end() - static_cast<long>(third), samples.end()) -
+                                              mean(samples.begin(), samples.begin() + static_cast<long>(third)));
     std::printf("soak: %ld games (%ld warm-up), %ld turns, %ld inputs, %ld names recorded, %ld pauses, "
                 "%ld options and %ld table visits in %.1f s (%.1f ms a game)\n",
                 f.games_ended, warm_up, f.turns, f.inputs, f.names_recorded, f.pauses, f.option_visits,
                 f.table_visits, seconds, 1000 * seconds / static_cast<double>(f.games_ended));
-    std::printf("soak: resident after warm-up %.1f MB, then %.1f..%.1f MB (spread %ld KB, growth %ld KB from the "
-                "first third of the games to the last); table %d entries\n",
-                f.rss_first_kb / 1024.0, f.rss_min_kb / 1024.0, f.rss_max_kb / 1024.0, spread, growth,
-                high_scores.count);
+    if (judged) {
+        std::printf("soak: resident after warm-up %.1f MB, then %.1f..%.1f MB (spread %ld KB, growth %ld KB from the "
+                    "first third of the games to the last); table %d entries\n",
+                    f.rss_first_kb / 1024.0, f.rss_min_kb / 1024.0, f.rss_max_kb / 1024.0, spread, growth,
+                    high_scores.count);
+    } else {
+        std::printf("soak: memory not judged: %zu games after the warm-up of %ld, at least %ld are needed "
+                    "(play %ld games or more); table %d entries\n",
+                    samples.size(), warm_up, least_judged, warm_up + least_judged, high_scores.count);
+    }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     if (growth > 1024) fail("resident memory grew by " + std::to_string(growth) + " KB");

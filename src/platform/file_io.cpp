@@ -217,7 +217,10 @@ SaveResult write_in_place(const std::string& target, const std::string& content)
     const off_t new_size = static_cast<off_t>(content.size());
     if (error == 0 && new_size > old_size) {
         error = ::posix_fallocate(fd, old_size, new_size - old_size);
-        if (error != 0) (void)::ftruncate(fd, old_size);
+        if (error != 0) {
+            // What a claim that failed half-way added goes again.
+            [[maybe_unused]] const bool undone = ::ftruncate(fd, old_size) == 0;
+        }
     }
     if (error == 0 && (::lseek(fd, 0, SEEK_SET) != 0 || !write_all(fd, content) ||
                        ::ftruncate(fd, new_size) != 0 || ::fsync(fd) != 0)) {
@@ -246,8 +249,10 @@ SaveResult replace_file(const std::string& target, const std::string& content, c
     }
     int error = ::ftruncate(fd, 0) == 0 ? 0 : errno;
     if (error == 0 && keep.replacing) {
-        // Best effort: only root may hand a file to another owner.
-        if (::fchown(fd, keep.owner, keep.group) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), keep.group);
+        // Best effort: only root may hand a file to another owner; failing
+        // both, the file is this process's own.
+        [[maybe_unused]] const bool handed = ::fchown(fd, keep.owner, keep.group) == 0 ||
+                                             ::fchown(fd, static_cast<uid_t>(-1), keep.group) == 0;
     }
     if (error == 0 && ::fchmod(fd, keep.mode) != 0) error = errno;
     if (error == 0 && (!write_all(fd, content) || ::fsync(fd) != 0)) error = errno;

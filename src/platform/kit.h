@@ -70,13 +70,13 @@ inline std::string typed_key_text(int code) {
 // An off-screen image of 32-bit pixels, owned by whoever created it.
 struct KitImage;
 
-// First call creates and shows a w x h window (not resizable); later calls
-// resize it, clear it to the background colour, drop queued input, show it.
-// At the size the window has, a later call makes nothing anew: it only
-// clears the surface and drops queued input (and shows a hidden window).
+// First call creates and shows a w x h window (not resizable), in the
+// usable area of the screen; later calls resize it where it stands (never
+// hidden on the way: no flash, the focus stays), moving it only as far as it
+// must to stay on the screen, clear it to the background colour, drop queued
+// input and show it if it was hidden. At the size the window has, a later
+// call makes nothing anew: it only clears the surface and drops queued input.
 void gfx_open_window(int w, int h);
-// Whether the window is shown with a client area of w x h.
-bool gfx_window_shown_at(int w, int h);
 void gfx_hide_window();
 // Releases everything the kit and the media commands hold: voices, decoded
 // sounds and the audio device, fonts and cached texts, the drawing surface, the

@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+// What the window system tells of the pointer: where it is on this screen,
+// that it is on another screen, or nothing (Wayland tells a client where the
+// pointer is only once it is over one of the client's windows).
+enum class PointerPlace { on_screen, elsewhere, untold };
+
 struct KitHooks {
     // The kit's clock: monotonic nanoseconds.
     std::int64_t (*now_ns)();
@@ -20,9 +25,9 @@ struct KitHooks {
     // A read that must wait found nothing queued: waits a little for the window
     // system. The kit then takes in whatever arrived and asks again.
     void (*await_input)();
-    // Where the pointer is on the screen, in screen pixels; false when it is
-    // on another screen.
-    bool (*pointer_on_screen)(int& x, int& y);
+    // Where the pointer is on the screen, in screen pixels (set only when
+    // the answer is on_screen).
+    PointerPlace (*pointer_on_screen)(int& x, int& y);
     // Runs after each paced frame, once it is shown and counted.
     void (*frame_done)();
     // Runs for each box of the drawing surface copied to the window, in window

@@ -82,6 +82,7 @@ constexpr KeyName key_codes[] = {
     {SDLK_AC_BOOKMARKS, 0xAB},
     {SDLK_AC_HOME, 0xAC},
     {SDLK_AUDIOMUTE, 0xAD},
+    {SDLK_MUTE, 0xAD},  // what X11 and Wayland keyboards report for Mute
     {SDLK_VOLUMEDOWN, 0xAE},
     {SDLK_VOLUMEUP, 0xAF},
     {SDLK_AUDIONEXT, 0xB0},
@@ -154,7 +155,16 @@ void note_window_appeared() {
     SDL_GetWindowPosition(window(), &wx, &wy);
     SDL_GetWindowSize(window(), &ww, &wh);
     int x = 0, y = 0;
-    if (!kit_hooks.pointer_on_screen(x, y)) return;
+    switch (kit_hooks.pointer_on_screen(x, y)) {
+        case PointerPlace::elsewhere: return;
+        case PointerPlace::untold:
+            // Only the report of the pointer entering will say where it is:
+            // the first such report is taken for the resting pointer's.
+            s.appearance.watching = true;
+            s.appearance.anywhere = true;
+            return;
+        case PointerPlace::on_screen: break;
+    }
     s.appearance.watching = x >= wx && x < wx + ww && y >= wy && y < wy + wh;
     s.appearance.x = x;
     s.appearance.y = y;
@@ -196,6 +206,7 @@ bool reports_resting_pointer(const SDL_MouseMotionEvent& m) {
     const Input::Appearance a = s.appearance;
     s.appearance.watching = false;
     if (!a.watching || !a.entered || m.xrel != 0 || m.yrel != 0) return false;
+    if (a.anywhere) return true;
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(window(), &wx, &wy);
     return wx + m.x == a.x && wy + m.y == a.y;
@@ -230,12 +241,13 @@ void wait_for_window_system() {
     if (SDL_WaitEventTimeout(&ev, 10)) translate_event(ev);
 }
 
-bool pointer_on_screen(int& x, int& y) {
+PointerPlace pointer_on_screen(int& x, int& y) {
     // SDL's own answer comes from the raw device motions it has taken in, and
     // misses a pointer that was placed rather than moved: X11 is asked itself.
-    if (on_x11()) return x11::pointer_on_screen(window(), x, y);
-    SDL_GetGlobalMouseState(&x, &y);
-    return true;
+    // Elsewhere SDL has no answer of its own (on Wayland a client learns where
+    // the pointer is only as it enters one of its windows).
+    if (!on_x11()) return PointerPlace::untold;
+    return x11::pointer_on_screen(window(), x, y) ? PointerPlace::on_screen : PointerPlace::elsewhere;
 }
 
 void note_own_show() {
@@ -244,6 +256,8 @@ void note_own_show() {
     // reported: by then the player may have moved the pointer.
     note_window_appeared();
 }
+
+void note_window_resized() { note_window_appeared(); }
 
 void translate_event(const SDL_Event& ev) {
     if (translate_gamepad_event(ev)) return;

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "platform/kit.h"
+#include "platform/kit_hooks.h"
 
 namespace kit {
 
@@ -33,6 +34,7 @@ struct Input {
     struct Appearance {
         bool watching = false;  // the pointer rested over the window as it appeared
         bool entered = false;   // and the window system has reported it entering since
+        bool anywhere = false;  // the window system did not say where it rests
         int x = 0, y = 0;       // the resting place, in screen pixels
     } appearance;
     int own_shows = 0;  // shows the kit made whose SHOWN event is not yet translated
@@ -51,6 +53,9 @@ void forget_input();
 // The kit showed the window itself: where the pointer rests now is noted, so
 // the window system's report of it is not taken for a move.
 void note_own_show();
+// The kit changed the window's size where it stands: a pointer resting over
+// the ground it now covers is reported entering, which is no move either.
+void note_window_resized();
 // Queues a key with the arrival time of the event that made it.
 void queue_key(int code, std::uint32_t timestamp_ms);
 
@@ -65,6 +70,6 @@ extern const std::span<const KeyName> keys_without_text;
 // The real behaviour behind the input hooks.
 std::int64_t sdl_event_age_ns(std::uint32_t timestamp_ms);
 void wait_for_window_system();
-bool pointer_on_screen(int& x, int& y);
+PointerPlace pointer_on_screen(int& x, int& y);
 
 }  // namespace kit

@@ -29,7 +29,6 @@ struct WindowDeleter {
 struct Window {
     std::unique_ptr<SDL_Window, WindowDeleter> sdl;
     std::string caption;  // as the game passed it (8-bit GBK)
-    bool shown = false;   // the kit showed it and has not hidden it since
     bool x11 = false;
 };
 
@@ -55,6 +54,62 @@ void refuse_windowless_driver() {
     std::exit(1);
 }
 
+// A window's place on the screen: where its client area's top-left corner goes.
+struct Place {
+    int x, y;
+};
+
+// Where a span of `length` starting at `start` lies within [low, low + room):
+// where it is when it fits, else moved just enough to fit; a span longer than
+// the room starts at its beginning.
+int fitted(int start, int length, int low, int room) {
+    return std::max(low, std::min(start, low + room - length));
+}
+
+// The usable area (the screen less panels and docks) of the display the
+// window is on, or of the first display before there is a window.
+bool usable_area(SDL_Window* window, SDL_Rect& area) {
+    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    return display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0 && area.w > 0 && area.h > 0;
+}
+
+// The first window is centred in the usable area, as SDL centres it on the
+// whole screen; one larger than that area starts at its top-left corner. A
+// window manager puts its frame there, so the title bar is on the screen.
+Place first_place(int w, int h) {
+    SDL_Rect area;
+    if (!usable_area(nullptr, area)) return {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED};
+    return {std::max(area.x, area.x + (area.w - w) / 2), std::max(area.y, area.y + (area.h - h) / 2)};
+}
+
+// Where the window belongs at its new size, its frame included (a window
+// manager's frame is known once the window is shown; none counts as 0): its
+// top-left corner stays where the new size fits the usable area, and moves
+// just enough otherwise, never past the area's top or left edge, so the title
+// bar stays on the screen.
+Place fitted_place(SDL_Window* window, Place now, int w, int h) {
+    SDL_Rect area;
+    if (!usable_area(window, area)) return now;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    return {fitted(now.x - left, left + w + right, area.x, area.w) + left,
+            fitted(now.y - top, top + h + bottom, area.y, area.h) + top};
+}
+
+// Changes the window's size where it stands: it stays mapped (no flash, the
+// focus stays), keeps its place or moves just enough to stay on the screen.
+void resize_in_place(SDL_Window* window, int w, int h) {
+    Place before{};
+    SDL_GetWindowPosition(window, &before.x, &before.y);
+    const Place want = fitted_place(window, before, w, h);
+    SDL_SetWindowSize(window, w, h);
+    // A window manager keeps the corner as it resizes; where the new size
+    // does not fit there, or the manager moved the window, it is moved.
+    Place after{};
+    SDL_GetWindowPosition(window, &after.x, &after.y);
+    if (after.x != want.x || after.y != want.y) SDL_SetWindowPosition(window, want.x, want.y);
+}
+
 }  // namespace
 
 SDL_Window* window() { return the_window().sdl.get(); }
@@ -71,23 +126,39 @@ void ensure_video() {
     const std::lock_guard<std::mutex> hold(sdl_init_lock());
     // Signals keep their usual meaning; only the close box ends the game quietly.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window's own shared-memory framebuffer: copying a few small rectangles
-    // there costs far less than a GL texture upload and present every frame.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Every press reaches the game, also one that comes with the window taking
+    // the focus: SDL's X11 driver would drop a press taken in within 10 ms of
+    // the focus arriving, measured when it takes them in, so a click queued
+    // behind a focus change lost its press and kept only its release.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "glomix: cannot start the video system: %s\n", SDL_GetError());
         std::exit(1);
     }
     refuse_windowless_driver();
+    // X11 has a shared-memory framebuffer of its own: copying a few small
+    // rectangles there costs far less than a GL texture upload and present
+    // every frame. Other drivers (Wayland) have none; SDL then shows the
+    // window's pixels through its renderer. Read at the first window surface.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!TTF_WasInit()) TTF_Init();
 }
 
 void make_window(int w, int h) {
     Window& win = the_window();
-    win.sdl.reset(SDL_CreateWindow(gbk_to_utf8(win.caption).c_str(), SDL_WINDOWPOS_UNDEFINED,
-                                   SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN));
+    const Place place = first_place(w, h);
+    win.sdl.reset(SDL_CreateWindow(gbk_to_utf8(win.caption).c_str(), place.x, place.y, w, h,
+                                   SDL_WINDOW_HIDDEN));
     if (!win.sdl) {
-        std::fprintf(stderr, "glomix: cannot open the window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "glomix: cannot open the window on this display (%s): %s\n",
+                     SDL_GetCurrentVideoDriver(), SDL_GetError());
+        std::exit(1);
+    }
+    // A window whose pixels the kit cannot reach would run the game unseen.
+    if (!SDL_GetWindowSurface(win.sdl.get())) {
+        std::fprintf(stderr, "glomix: cannot draw into the window on this display (%s): %s\n",
+                     SDL_GetCurrentVideoDriver(), SDL_GetError());
         std::exit(1);
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -99,7 +170,6 @@ void make_window(int w, int h) {
 void close_window() {
     Window& win = the_window();
     win.sdl.reset();
-    win.shown = false;
     win.x11 = false;
 }
 
@@ -109,6 +179,7 @@ void gfx_open_window(int w, int h) {
     kit::Window& win = kit::the_window();
     w = std::max(w, 1);
     h = std::max(h, 1);
+    bool resized = false;
     if (!win.sdl) {
         kit::open_first_window(w, h);
     } else {
@@ -116,29 +187,24 @@ void gfx_open_window(int w, int h) {
         // buffer away and make a new one.
         int old_w = 0, old_h = 0;
         SDL_GetWindowSize(win.sdl.get(), &old_w, &old_h);
-        if (old_w != w || old_h != h) SDL_SetWindowSize(win.sdl.get(), w, h);
+        resized = old_w != w || old_h != h;
+        if (resized) kit::resize_in_place(win.sdl.get(), w, h);
     }
     kit::resize_surface(w, h);
     kit::drop_queued_input();
     const bool was_shown = (SDL_GetWindowFlags(win.sdl.get()) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(win.sdl.get());
-    win.shown = true;
-    if (!was_shown) kit::note_own_show();
-}
-
-bool gfx_window_shown_at(int w, int h) {
-    const kit::Window& win = kit::the_window();
-    if (!win.sdl || !win.shown || !(SDL_GetWindowFlags(win.sdl.get()) & SDL_WINDOW_SHOWN)) return false;
-    int now_w = 0, now_h = 0;
-    SDL_GetWindowSize(win.sdl.get(), &now_w, &now_h);
-    return now_w == std::max(w, 1) && now_h == std::max(h, 1);
+    if (!was_shown) {
+        kit::note_own_show();
+    } else if (resized) {
+        kit::note_window_resized();
+    }
 }
 
 void gfx_hide_window() {
     kit::Window& win = kit::the_window();
     if (!win.sdl) return;
     SDL_HideWindow(win.sdl.get());
-    win.shown = false;
 }
 
 void gfx_set_caption(const std::string& text) {

@@ -18,8 +18,10 @@ void ensure_video();
 // Held while SDL's subsystems start or stop: video and controllers on the
 // program's thread, audio on the media thread.
 std::mutex& sdl_init_lock();
-// Makes the window, hidden, with the caption set so far, and turns text
-// input on (the start-up's step; see kit_start.h).
+// Makes the window, hidden, with the caption set so far, in the usable area
+// of the screen, and turns text input on (the start-up's step; see
+// kit_start.h). A window whose pixels cannot be reached ends the game with a
+// message and exit code 1.
 void make_window(int w, int h);
 // Destroys the window (a normal exit; the next gfx_open_window starts afresh).
 void close_window();

@@ -45,6 +45,8 @@ struct MixerLibrary {
 
 // Loads the library once (later calls return at once); whether it is there.
 bool load_mixer();
+// Silences ALSA's own messages (media_quiet_alsa.cpp); called before the device opens.
+void quiet_alsa();
 // The entry points; only valid once load_mixer returned true.
 const MixerLibrary& mix();
 

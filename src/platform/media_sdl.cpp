@@ -157,6 +157,7 @@ bool device_ready() {
     if (m.device == Device::unopened) {
         m.device = Device::failed;
         if (!load_mixer()) return false;
+        quiet_alsa();
         {
             const std::lock_guard<std::mutex> hold(kit::sdl_init_lock());
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;

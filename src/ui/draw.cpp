@@ -126,17 +126,20 @@ void show_caption(const std::string& caption) {
     set_title(ui_text.window_caption);
 }
 
+// Text grows with the window's shorter side. A layout that fits a square
+// window fits every window whose shorter side that is: the other side only
+// gives its texts more room. (By the height alone, a narrow window's labels
+// ran into their values and out of the window.)
 void set_font_size(int size) {
-    int height = ui_text.font_face == "Arial" ? size * H() / 400
-                                              : size * H() / 500;
+    const int side = std::min(W(), H());
+    int height = ui_text.font_face == "Arial" ? size * side / 400
+                                              : size * side / 500;
     gfx_set_font(height, 0, ui_text.font_face);
 }
 
-// A window that already has the size is not hidden and shown again (which
-// would flash under a window manager); it is cleared and drops queued input
-// all the same.
+// The window is resized where it stands, never hidden and shown again: under
+// a window manager that would flash, lose the focus and stall each step.
 void reopen_window() {
-    if (!gfx_window_shown_at(W(), H())) gfx_hide_window();
     gfx_open_window(W(), H());
     set_title(ui_text.window_caption);
     set_font_size(settings.text_font_size);
@@ -160,9 +163,16 @@ void load_images() {
     }
     ball_strip.reset(gfx_new_image(W(), H() / 10));
     // The sheet holds the ten balls at the reference window's scale: one row
-    // of ten cells, each a tenth of the reference window.
-    gfx_stretch_image(ball_strip, 0, 0, W(), H() / 10, ball_sheet, 0, 0,
-                      settings.base_width, settings.base_height / 10);
+    // of ten cells, each a tenth of the reference window. Each ball stays
+    // round: a square of its board cell's shorter side, centred in the cell;
+    // the rest of the cell stays black, which a ball's copy leaves out. In a
+    // square window the squares fill the cells, as one stretch of the row did.
+    const int cell_w = W() / 10, cell_h = H() / 10, side = std::min(cell_w, cell_h);
+    const int sheet_cell_w = settings.base_width / 10, sheet_cell_h = settings.base_height / 10;
+    for (int ball = 0; ball < 10; ++ball) {
+        gfx_stretch_image(ball_strip, ball * cell_w + (cell_w - side) / 2, (cell_h - side) / 2, side, side,
+                          ball_sheet, ball * sheet_cell_w, 0, sheet_cell_w, sheet_cell_h);
+    }
 }
 
 void release_images() {

@@ -12,12 +12,12 @@ struct ScreenPass {
     const std::string* caption = nullptr;
     // Everything the screen shows before it waits: the whole frame. None: the
     // screen draws only as it acts.
-    std::function<void()> draw = {};
-    std::function<void()> on_key;    // acts on last_key
-    std::function<void()> on_mouse;  // acts on last_mouse
+    std::function<void()> draw{};
+    std::function<void()> on_key{};    // acts on last_key
+    std::function<void()> on_mouse{};  // acts on last_mouse
     // Runs after every frame the pass idles, for what changes with no input
     // to read (the name entry follows an input method's composition).
-    std::function<void()> while_idle = {};
+    std::function<void()> while_idle{};
     // The settings screens re-create the window as soon as an input has
     // changed its size, before the next frame is drawn.
     bool reopen_on_resize = false;

@@ -28,9 +28,22 @@ e2e_init() {
         exit 2
     fi
     GAME_BIN=$(readlink -f "$1")
-    SRC_DIR=$(readlink -f "$2")
-    BUILD_DIR=$(readlink -f "$3")
-    TEST_NAME=$(basename "$0" .sh)
+    e2e_harness "$2" "$3" "$(basename "$0" .sh)"
+    local tool
+    for tool in xdotool xwininfo import convert identify awk; do
+        command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
+    done
+    [ -x "$GAME_BIN" ] || fail "no game binary at $GAME_BIN"
+}
+
+# e2e_harness SOURCE_DIR BUILD_DIR NAME: the harness alone, for a script that
+# starts the game with a command of its own (start_command) and needs only the
+# X server, the window and the close box: the work folder, the clean-up on exit
+# and the X clients wm_close and x_probe. NAME names the evidence folder.
+e2e_harness() {
+    SRC_DIR=$(readlink -f "$1")
+    BUILD_DIR=$(readlink -f "$2")
+    TEST_NAME=$3
     SHOTS_DIR=$BUILD_DIR/e2e-shots
     STEP="start"
     GAME_PID=""
@@ -42,10 +55,9 @@ e2e_init() {
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
     local tool
-    for tool in Xvfb xdotool xwininfo xdpyinfo import convert identify awk cc; do
+    for tool in Xvfb xdpyinfo cc; do
         command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
     done
-    [ -x "$GAME_BIN" ] || fail "no game binary at $GAME_BIN"
     build_tool wm_close WM_CLOSE
     build_tool x_probe X_PROBE
 }
@@ -62,10 +74,8 @@ e2e_cleanup() {
     if declare -F e2e_on_exit >/dev/null; then
         e2e_on_exit
     fi
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
+    stop_desktop
+    stop_xvfb
     # Leave a bind mount behind and rm would walk into it.
     [ -n "${RO_MOUNT:-}" ] && umount "$RO_MOUNT" 2>/dev/null
     rm -rf "$WORK"
@@ -121,18 +131,20 @@ keep_evidence() {
     }
 }
 
-# build_tool NAME VAR: sets VAR to the small X client tests/e2e/NAME.c, built
-# when missing or older than its source: wm_close (the closing message a window
-# manager sends for the close box), x_probe (pings and screen grabs) and
-# map_watch (maps and unmaps of windows).
+# build_tool NAME VAR [LIBRARY...]: sets VAR to the small X client
+# tests/e2e/NAME.c, built (linked with Xlib and the libraries named) when
+# missing or older than its source: wm_close (the closing message a window
+# manager sends for the close box), x_probe (pings and screen grabs),
+# map_watch (maps and unmaps of windows) and flood (floods of input, -lXtst).
 build_tool() {
-    local tool=$BUILD_DIR/e2e-tools/$1
-    if [ ! -x "$tool" ] || [ "$SRC_DIR/tests/e2e/$1.c" -nt "$tool" ]; then
+    local name=$1 var=$2 tool=$BUILD_DIR/e2e-tools/$1
+    shift 2
+    if [ ! -x "$tool" ] || [ "$SRC_DIR/tests/e2e/$name.c" -nt "$tool" ]; then
         mkdir -p "$BUILD_DIR/e2e-tools"
-        cc -O1 -o "$tool.$$" "$SRC_DIR/tests/e2e/$1.c" -lX11 &&
-            mv "$tool.$$" "$tool" || fail "cannot build $1 (needs libx11-dev)"
+        cc -O1 -o "$tool.$$" "$SRC_DIR/tests/e2e/$name.c" "$@" -lX11 &&
+            mv "$tool.$$" "$tool" || fail "cannot build $name (needs libx11-dev, libxtst-dev)"
     fi
-    printf -v "$2" '%s' "$tool"
+    printf -v "$var" '%s' "$tool"
 }
 
 # watch_maps: from now on, every map and unmap of a top-level window is noted
@@ -156,13 +168,15 @@ maps_of_window() {
     grep -cx "$1 $(printf '0x%x' "$WID")" "$WORK/map_watch.log"
 }
 
-# start_xvfb: a private X server on the first free display; exports DISPLAY.
-# It does not reset when its last client leaves (-noreset): a reset keeps the
-# next client waiting a tenth of a second.
+# start_xvfb [WxH]: a private X server on the first free display, its screen
+# 1600x1400 unless said; exports DISPLAY. It does not reset when its last
+# client leaves (-noreset): a reset keeps the next client waiting a tenth of a
+# second.
 start_xvfb() {
     step "start Xvfb"
     local fifo=$WORK/display i
-    Xvfb -displayfd 3 -screen 0 1600x1400x24 -nolisten tcp -ac -noreset 3>"$fifo" \
+    rm -f "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${1:-1600x1400}x24" -nolisten tcp -ac -noreset 3>"$fifo" \
         >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for ((i = 1; i <= 100; i++)); do
@@ -180,6 +194,84 @@ start_xvfb() {
         sleep 0.1
     done
     fail "Xvfb on $DISPLAY does not answer"
+}
+
+# stop_xvfb: ends the X server (and what the script started on it).
+stop_xvfb() {
+    stop_probe
+    stop_desktop
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    XVFB_PID=""
+}
+
+# start_openbox: the openbox window manager on DISPLAY; returns once it
+# manages the screen (it names itself on the root window).
+start_openbox() {
+    step "start openbox"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    DESKTOP_PID=$!
+    local until
+    deadline until
+    while in_time "$until"; do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+        sleep 0.05
+    done
+    fail "openbox does not manage the screen"
+}
+
+# start_weston WxH [--xwayland]: the weston compositor on its X11 backend, its
+# output a WxH window on DISPLAY (which gives it a seat: the keyboard and
+# pointer of the X server), no panel, every window placed by its shell.
+# Sets WESTON_ENV (the environment a Wayland client needs), WESTON_WID (its
+# output window) and, with --xwayland, XWAYLAND_DISPLAY.
+start_weston() {
+    step "start weston"
+    local size=$1 until
+    shift
+    mkdir -m 700 -p "$WORK/xdg"
+    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\nbackground-color=0xff404040\n' \
+        >"$WORK/weston.ini"
+    XDG_RUNTIME_DIR=$WORK/xdg weston --config="$WORK/weston.ini" --backend=x11-backend.so \
+        --socket=glomix-e2e --width="${size%x*}" --height="${size#*x}" "$@" >"$WORK/weston.log" 2>&1 &
+    DESKTOP_PID=$!
+    WESTON_ENV=(-u DISPLAY XDG_RUNTIME_DIR="$WORK/xdg" WAYLAND_DISPLAY=glomix-e2e)
+    deadline until
+    while in_time "$until"; do
+        if [ -S "$WORK/xdg/glomix-e2e" ] && probe find "Weston Compositor"; then
+            WESTON_WID=$PROBE_OUT
+            if [ "${1:-}" = --xwayland ]; then
+                XWAYLAND_DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log")
+                [ -n "$XWAYLAND_DISPLAY" ] || { sleep 0.05; continue; }
+            fi
+            return 0
+        fi
+        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "weston did not start: $(tail -n 20 "$WORK/weston.log")"
+        sleep 0.05
+    done
+    fail "weston did not come up: $(tail -n 20 "$WORK/weston.log")"
+}
+
+stop_desktop() {
+    if [ -n "${DESKTOP_PID:-}" ]; then
+        kill "$DESKTOP_PID" 2>/dev/null
+        wait "$DESKTOP_PID" 2>/dev/null
+    fi
+    DESKTOP_PID=""
+}
+
+# frame_geometry: prints "X Y W H" of the game window's frame (its client
+# area with the window manager's title bar and borders) on the screen.
+frame_geometry() {
+    local left right top bottom x y w h
+    read -r left right top bottom <<<"$(xprop -id "$WID" _NET_FRAME_EXTENTS 2>/dev/null |
+        sed -n 's/.*= *//p' | tr -d ,)"
+    read -r x y w h <<<"$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {x=$4}
+        /Absolute upper-left Y/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')"
+    echo "$((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) $((h + ${top:-0} + ${bottom:-0}))"
 }
 
 # start_probe: one x_probe process serves the script's probe commands over a
@@ -649,7 +741,8 @@ cell_digest() {
 
 # in_name_entry: the last grab shows the name entry: its two boxes, from 0.4 to
 # 0.9 of the width and 0.4 to 0.6 of the height, filled black, with the yellow
-# prompt in the upper one.
+# prompt in the upper one (its ink: small text has few pixels of exactly its
+# colour).
 in_name_entry() {
     local black yellow area
     area=$(((SHOT_W * 9 / 10 - SHOT_W * 4 / 10) * (SHOT_H * 6 / 10 - SHOT_H * 4 / 10)))
@@ -657,7 +750,7 @@ in_name_entry() {
     # shellcheck disable=SC2046
     read -r black yellow <<<"$(count_color $(awk -v w="$SHOT_W" -v h="$SHOT_H" 'BEGIN {
         print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.6 * h), "000000"
-        print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.5 * h), "FCFC54" }'))"
+        print int(0.4 * w), int(0.4 * h), int(0.9 * w), int(0.5 * h), "~FCFC54" }'))"
     [ "$black" -ge $((area / 2)) ] && [ "$yellow" -ge 30 ]
 }
 

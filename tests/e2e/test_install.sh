@@ -22,6 +22,15 @@ appstreamcli validate --pedantic --no-net "$SRC_DIR/packaging/org.glomix.glomix.
 version=$(sed -n 's/^project(glomix VERSION \([0-9.]*\).*/\1/p' "$SRC_DIR/CMakeLists.txt")
 release=$(grep -o '<release version="[^"]*"' "$SRC_DIR/packaging/org.glomix.glomix.metainfo.xml" | head -n 1)
 [ "$release" = "<release version=\"$version\"" ] || fail "the newest release is $release, the project is $version"
+# The changelog's newest entry names every way to play the metainfo declares.
+newest=$(sed -n '1,/^ -- /p' "$SRC_DIR/packaging/changelog")
+for control in $(sed -n 's:.*<control>\(.*\)</control>.*:\1:p' "$SRC_DIR/packaging/org.glomix.glomix.metainfo.xml"); do
+    case $control in
+        pointing) word=mouse ;;
+        *) word=$control ;;
+    esac
+    grep -qw "$word" <<<"$newest" || fail "the metainfo declares $control; the changelog's newest entry names no $word"
+done
 
 step "install into a fresh prefix"
 prefix="$WORK/my games/prefix"
@@ -166,3 +175,11 @@ keys Escape
 wait_exit 0
 [ "$(readlink -f "$GAME_DIR/image")" = "$(readlink -f "$home/.local/share/games/glomix/image")" ] ||
     fail "image links to $(readlink "$GAME_DIR/image")"
+
+step "the README's uninstall removes every file the install wrote"
+# Its command for the prefix ~/.local, run for the first prefix above.
+uninstall=$(sed -n '/^rm -rf ~\/\.local\/bin\/glomix /,/[^\\]$/p' "$SRC_DIR/README.md")
+[ -n "$uninstall" ] || fail "the README has no uninstall command (rm -rf ~/.local/bin/glomix ...)"
+eval "${uninstall//\~\/.local/\"\$prefix\"}"
+left=$(find "$prefix" ! -type d | head -n 5)
+[ -z "$left" ] || fail "left behind: $left"

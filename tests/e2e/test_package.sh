@@ -6,7 +6,10 @@
 # machine; the game starts from the installed desktop entry, plays a whole
 # game and records it in the player's folder; apt removes it again, leaving
 # none of its files behind and the player's folder as it was.
-# Installing needs root: run by anyone else, the test is skipped (code 77).
+# Installing needs root, and a machine without a glomix of its own: the test
+# never replaces or removes a package the machine had. Otherwise, after the
+# checks of the package file, it says why and is skipped (code 77). CI runs
+# it in full in a fresh Debian root (tools/fresh_root.sh).
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 started=$SECONDS
@@ -72,14 +75,22 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing the package needs root"
     exit 77
 fi
+# Known to dpkg in any state but "not-installed": the machine's own.
+own=$(dpkg-query -W -f='${Version} (${Status})' glomix 2>/dev/null)
+case $own in
+    "" | *" not-installed)") ;;
+    *)
+        echo "SKIP: this machine has its own glomix $own; installing the package under test would" \
+            "replace it. The install check runs where glomix is not installed (CI: a fresh Debian root)."
+        exit 77
+        ;;
+esac
 
 step "apt installs the package"
 t=$SECONDS
-if dpkg-query -W -f='${Status}' glomix 2>/dev/null | grep -q 'ok installed'; then
-    echo "   glomix was installed already; it is replaced and removed at the end"
-fi
 installed_here=1
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+# (--no-remove: apt stops rather than remove any package to make room for it)
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends --no-remove \
     -o DPkg::Lock::Timeout=120 "$deb" >"$WORK/apt.log" 2>&1 ||
     fail "apt-get install: $(tail -n 20 "$WORK/apt.log")"
 dpkg-query -W -f='${Status} ${Version}' glomix | grep -qx "install ok installed $version" ||

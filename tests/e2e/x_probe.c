@@ -21,6 +21,10 @@
  *     later than LATE_MS (a game inside a timed pause does not read its queue),
  *     and the picture below the frames-per-second box stays the same for
  *     QUIET_MS. Writes that picture to FILE as raw RGB and prints "W H".
+ *   x_probe still WINDOW QUIET_MS TIMEOUT_MS FILE
+ *     As settle for a window that takes no pings (a compositor's output, with
+ *     the game's window inside it): the picture below its top twentieth stays
+ *     the same for QUIET_MS.
  *   x_probe grab WINDOW FILE
  *     Writes the client area to FILE as raw RGB (8 bits a channel, rows top
  *     down) and prints "W H".
@@ -31,6 +35,9 @@
  * And on such a raw RGB file W pixels wide, for each box x1 <= x < x2,
  * y1 <= y < y2 (cut to the picture), on one line:
  *   x_probe count FILE W X1 Y1 X2 Y2 RRGGBB...  how many pixels have that colour
+ *     (~RRGGBB: how many are that colour's ink, text of that colour drawn at
+ *     least half opaque over a dark background: each channel of 0x80 or more
+ *     at least half its value, each other channel at most its value + 8)
  *   x_probe digest FILE W X1 Y1 X2 Y2...        a digest of the box's pixels
  *
  *   x_probe serve
@@ -231,6 +238,40 @@ static int settle(long quiet, long late, long deadline, const char* file) {
     return 0;
 }
 
+static int still(long quiet, long deadline, const char* file) {
+    unsigned char* last = NULL;
+    int w = 0, h = 0;
+    uint64_t last_digest = 0;
+    long quiet_since = now_ms();
+    for (;;) {
+        int nw, nh;
+        unsigned char* rgb = capture(&nw, &nh);
+        long now = now_ms();
+        if (!rgb) {
+            free(last);
+            return 3;
+        }
+        uint64_t d = digest(rgb, nw, nh);
+        if (!last || d != last_digest) quiet_since = now;
+        free(last);
+        last = rgb;
+        w = nw;
+        h = nh;
+        last_digest = d;
+        if (now - quiet_since >= quiet) break;
+        if (now >= deadline) {
+            free(last);
+            return 1;
+        }
+        usleep(20000);
+    }
+    int ok = save(file, last, w, h);
+    free(last);
+    if (!ok) return 2;
+    printf("%d %d\n", w, h);
+    return 0;
+}
+
 /* count and digest (argv[0]): boxes of a raw RGB file. */
 static int file_boxes(int argc, char** argv) {
     int counting = !strcmp(argv[0], "count");
@@ -256,13 +297,22 @@ static int file_boxes(int argc, char** argv) {
         if (y1 < 0) y1 = 0;
         if (x2 > w) x2 = w;
         if (y2 > h) y2 = h;
-        unsigned long want = counting ? strtoul(argv[at + 4], NULL, 16) : 0;
+        const char* colour = counting ? argv[at + 4] : "0";
+        int ink = colour[0] == '~';
+        unsigned long want = strtoul(colour + ink, NULL, 16);
         long n = 0;
         uint64_t d = 1469598103934665603ull;
         for (long y = y1; y < y2; ++y) {
             for (long x = x1; x < x2; ++x) {
                 const unsigned char* p = rgb + (y * w + x) * 3;
-                if (counting) {
+                if (counting && ink) {
+                    int all = 1;
+                    for (int c = 0; c < 3; ++c) {
+                        unsigned v = (unsigned)(want >> (16 - 8 * c)) & 0xFF;
+                        all &= v >= 0x80 ? p[c] >= v / 2 : p[c] <= v + 8;
+                    }
+                    n += all;
+                } else if (counting) {
                     n += ((unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2]) == want;
                 } else {
                     for (int c = 0; c < 3; ++c) d = (d ^ p[c]) * 1099511628211ull;
@@ -394,11 +444,13 @@ static int run(int argc, char** argv) {
     int sync = !strcmp(cmd, "sync") && argc == 3;
     int settling = !strcmp(cmd, "settle") && argc == 6;
     int grab = !strcmp(cmd, "grab") && argc == 3;
+    int stilling = !strcmp(cmd, "still") && argc == 5;
     int keysym = !strcmp(cmd, "keysym") && argc == 2;
-    if (!find && !name && !size && !focusing && !sync && !settling && !grab && !keysym) {
+    if (!find && !name && !size && !focusing && !sync && !settling && !stilling && !grab && !keysym) {
         fprintf(stderr,
                 "usage: x_probe find PREFIX | name WINDOW | size WINDOW | focus WINDOW TIMEOUT_MS\n"
                 "     | sync WINDOW TIMEOUT_MS | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE\n"
+                "     | still WINDOW QUIET_MS TIMEOUT_MS FILE\n"
                 "     | grab WINDOW FILE | count FILE W (X1 Y1 X2 Y2 RRGGBB)...\n"
                 "     | digest FILE W (X1 Y1 X2 Y2)... | keysym NAME | serve\n");
         return 2;
@@ -428,6 +480,7 @@ static int run(int argc, char** argv) {
         return 0;
     }
     if (focusing) return focus(now_ms() + atol(argv[2]));
+    if (stilling) return still(atol(argv[2]), now_ms() + atol(argv[3]), argv[4]);
     if (grab) {
         int w, h;
         unsigned char* rgb = capture(&w, &h);

@@ -38,6 +38,7 @@ struct Seams {
     std::int64_t frames_shown = 0;
     std::int64_t pixels_shown = 0;
     bool pointer_placed = false;
+    bool pointer_untold = false;       // the window system does not say where it is
     int pointer_x = 0, pointer_y = 0;  // window pixels
 };
 
@@ -110,14 +111,15 @@ void after_frame() {
 
 void count_shown(int, int, int w, int h) { seams().pixels_shown += static_cast<std::int64_t>(w) * h; }
 
-bool placed_pointer(int& x, int& y) {
+PointerPlace placed_pointer(int& x, int& y) {
     const Seams& t = seams();
     if (!t.pointer_placed) return real_kit_hooks.pointer_on_screen(x, y);
+    if (t.pointer_untold) return PointerPlace::untold;
     int wx = 0, wy = 0;
     if (kit::window()) SDL_GetWindowPosition(kit::window(), &wx, &wy);
     x = wx + t.pointer_x;
     y = wy + t.pointer_y;
-    return true;
+    return PointerPlace::on_screen;
 }
 
 // The observers cost nothing while no script, clock or pointer is set.
@@ -181,8 +183,16 @@ void after_frames(long frames, std::function<void()> script) {
 void rest_pointer(int x, int y) {
     Seams& t = seams();
     t.pointer_placed = true;
+    t.pointer_untold = false;
     t.pointer_x = x;
     t.pointer_y = y;
+    install_observers();
+}
+
+void pointer_untold() {
+    Seams& t = seams();
+    t.pointer_placed = true;
+    t.pointer_untold = true;
     install_observers();
 }
 
@@ -203,6 +213,7 @@ void reset() {
     t.scripts.clear();
     t.idle_frames = 0;
     t.pointer_placed = false;
+    t.pointer_untold = false;
     install_observers();
 }
 

@@ -44,6 +44,9 @@ void close_window();                    // the window's close box
 // Where the pointer rests (window pixels, inside the window or beside it)
 // whenever the kit asks the window system, until reset().
 void rest_pointer(int x, int y);
+// The window system tells no client where the pointer rests (as on Wayland),
+// until reset() or rest_pointer().
+void pointer_untold();
 // The window system's report of the pointer coming into the window at (x, y):
 // an enter, then a motion there with no distance moved.
 void pointer_enters(int x, int y);

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The game on Wayland, under the weston compositor (its X11 backend inside
+# Xvfb gives it a keyboard and a pointer). Natively (SDL's wayland driver, no
+# X display at all): the window shows in weston's output, the pointer resting
+# where it appears changes no row, keys reach it, a whole game is played and
+# Escape ends it with code 0. Under XWayland (weston --xwayland, SDL's x11
+# driver): the window shows, and size steps keep its place. Where no window
+# can be drawn into, the game says so and ends with code 1.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+command -v weston >/dev/null || fail "missing tool: weston (make test installs it)"
+
+# still: waits until weston's output shows the same picture for a while (the
+# game in it idles) and leaves it in SHOT. The game's window fills the output,
+# so its frames-per-second box lies in the top twentieth, which is not watched.
+still() {
+    local rc
+    probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/shot.rgb"
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "weston's output never came to rest (x_probe still: $rc)"
+    SHOT=$WORK/shot.rgb
+    shot_size "$PROBE_OUT"
+}
+
+# selected_item: the one menu item (1..4) drawn in the selected colour in the
+# last picture, or "none".
+selected_item() {
+    local counts i=0 found=none n
+    # shellcheck disable=SC2046
+    counts=$(count_color $(awk -v w="$SHOT_W" -v h="$SHOT_H" 'BEGIN {
+        for (y = 0.6; y < 0.95; y += 0.1) print int(0.2 * w), int((y - 0.04) * h), int(0.8 * w), int((y + 0.04) * h), "FC5454" }'))
+    for n in $counts; do
+        i=$((i + 1))
+        if [ "$n" -ge 40 ]; then
+            [ "$found" = none ] || { echo none; return; }
+            found=$i
+        fi
+    done
+    echo "$found"
+}
+
+# expect_menu ITEM: weston's output shows the menu with ITEM selected.
+expect_menu() {
+    local got
+    still
+    got=$(selected_item)
+    [ "$got" = "$1" ] || fail "weston's output does not show the menu with item $1 selected (selected: $got)"
+}
+
+# press KEYSYM...: real key presses to weston's output window, which hands
+# them to the window it gave the keyboard; each followed by the picture
+# coming to rest.
+press() {
+    local key
+    for key in "$@"; do
+        xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
+        still
+    done
+}
+
+start_xvfb
+start_weston 400x400
+step "weston on a 400 x 400 output"
+make_game_dir
+write_config 3 400 400 1 1 20
+probe focus "$WESTON_WID" 5000 || fail "weston's output window takes no focus"
+
+step "the window appears under the pointer resting over HighScore"
+# Alone on the output, the 400 x 400 window fills it.
+xdo mousemove --window "$WESTON_WID" 200 280 || fail "mousemove"
+start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
+until=$((SECONDS + E2E_WAIT))
+while :; do
+    still
+    [ "$(selected_item)" != none ] && break
+    game_alive || fail "the game ended before showing its window"
+    [ "$SECONDS" -lt "$until" ] || fail "weston's output never showed the menu"
+done
+expect_menu 1
+
+step "keys reach the game"
+press Down
+expect_menu 2
+press Up
+
+step "a whole game"
+press Return
+expect_play_board_at_size
+for ((pairs = 0; pairs < 120; pairs++)); do
+    in_name_entry && break
+    press Down
+    game_alive || fail "the game ended during play"
+done
+in_name_entry || fail "the game did not end after 120 pairs"
+echo "   the game ended after $pairs pairs"
+press Escape Escape   # empty the name, then leave without recording
+expect_menu 1
+xdo key Escape || fail "xdotool key Escape"
+wait_exit 0
+expect_file highscore.db '0\r\n'
+
+step "no way to draw into a window: a message and exit code 1, never an unseen game"
+# Without an EGL driver SDL's renderer, through which a Wayland window shows
+# its pixels, cannot start.
+start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+    __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json "$GAME_BIN"
+wait_exit 1
+grep -q "^glomix: cannot .* window on this display (wayland)" "$WORK/game.log" ||
+    fail "no message about the window: $(tail -n 3 "$WORK/game.log")"
+
+stop_desktop
+start_weston 1000x900 --xwayland
+step "XWayland: the window shows and keeps its place through size steps"
+# The seat's pointer off weston's output, over no window.
+xdo mousemove 1599 1399 || fail "mousemove"
+export DISPLAY=$XWAYLAND_DISPLAY
+start_probe
+write_config 3 400 400 1 1 3
+start_game
+wait_caption "Glomix - Menu"
+wait_still
+expect_color 0.25 0.55 0.75 0.65 FC5454 40 "Play selected"
+# weston gives the keyboard to the window it shows, and takes it back from
+# any X client that sets it behind its back: keys go once weston has.
+until=$((SECONDS + E2E_WAIT))
+while [ "$(xdotool getwindowfocus 2>/dev/null)" != "$WID" ]; do
+    [ "$SECONDS" -lt "$until" ] || fail "weston never gave the game the keyboard"
+    sleep 0.05
+done
+origin=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+send_keys Down Down Return
+wait_caption "Glomix - Option"
+send_keys Down Right
+wait_window_size 450 400
+send_keys Right
+wait_window_size 500 400
+send_keys Down Right
+wait_window_size 500 450
+now=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+[ "$now" = "$origin" ] || fail "three size steps moved the window from $origin to $now"
+send_keys Escape
+wait_caption "Glomix - Menu"
+send_keys Escape
+wait_exit 0

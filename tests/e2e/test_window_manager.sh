@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Under a window manager (openbox): the window starts with its title bar on
+# the screen; a size change keeps its top-left corner where the new size fits
+# the screen and moves it just enough where it does not, keeping the title bar
+# on the screen when the window is larger than the screen. A size step never
+# unmaps the window (no black frame, the focus stays), and presses a player
+# makes one after another while the window grows are all served. A click that
+# gives the window the focus counts as a click.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+command -v openbox >/dev/null || fail "missing tool: openbox (make test installs it)"
+command -v xprop >/dev/null || fail "missing tool: xprop (make test installs it)"
+
+# frame_within SW SH: the window's frame lies within the SW x SH screen.
+frame_within() {
+    local x y w h
+    read -r x y w h <<<"$(frame_geometry)"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$1" ] && [ $((y + h)) -le "$2" ] ||
+        fail "the window's frame at $x,$y ${w}x$h is not within the ${1}x$2 screen"
+}
+
+# press_right_every_0.4s AXIS N SW SH: N presses of Right, 0.4 s apart as a
+# player makes them, without waiting for the game in between. After each, the
+# frame keeps its place on AXIS (x or y) where its size fits the SW x SH
+# screen, and otherwise ends exactly at the screen's edge.
+press_right_every_0.4s() {
+    local axis=$1 n=$2 sw=$3 sh=$4 i x y w h x0 y0 w0 h0
+    read -r x0 y0 w0 h0 <<<"$(frame_geometry)"
+    for ((i = 1; i <= n; i++)); do
+        xdo key Right || fail "xdotool key Right"
+        sleep 0.3
+        read -r x y w h <<<"$(frame_geometry)"
+        if [ "$axis" = x ]; then
+            [ "$y" -eq "$y0" ] || fail "a width step moved the window from y $y0 to $y"
+            if [ $((x0 + w)) -le "$sw" ]; then
+                [ "$x" -eq "$x0" ] || fail "the window moved from x $x0 to $x though ${w} wide fits"
+            else
+                [ $((x + w)) -eq "$sw" ] || fail "the frame ends at x $((x + w)), not at the screen's edge $sw"
+            fi
+        else
+            [ "$x" -eq "$x0" ] || fail "a height step moved the window from x $x0 to $x"
+            if [ $((y0 + h)) -le "$sh" ]; then
+                [ "$y" -eq "$y0" ] || fail "the window moved from y $y0 to $y though ${h} high fits"
+            else
+                [ $((y + h)) -eq "$sh" ] || fail "the frame ends at y $((y + h)), not at the screen's edge $sh"
+            fi
+        fi
+        sleep 0.1
+    done
+}
+
+# wait_size W H: waits until the X server reports that client size. (A window
+# reaching beyond the screen cannot be read back, so the screen is not
+# watched coming to rest.)
+wait_size() {
+    local want="$1 $2" until
+    deadline until
+    while in_time "$until"; do
+        find_window
+        [ "$(window_size)" = "$want" ] && return 0
+        sleep 0.05
+    done
+    fail "window is $(window_size), expected $want"
+}
+
+step "a window manager on a 1600 x 1400 screen"
+start_xvfb 1600x1400
+start_openbox
+step "a window manager on a 1600 x 1400 screen"
+make_game_dir
+write_config 3 400 400 1 1 3
+watch_maps
+start_game
+wait_caption "Glomix - Menu"
+frame_within 1600 1400
+
+step "32 presses 0.4 s apart in the options: width, then height, to 1200"
+keys Down Down Return
+wait_caption "Glomix - Option"
+keys Down
+press_right_every_0.4s x 16 1600 1400
+wait_window_size 1200 400
+keys Down
+press_right_every_0.4s y 16 1600 1400
+wait_window_size 1200 1200
+frame_within 1600 1400
+# The window manager maps and unmaps the frame around the game's window: the
+# only window on the screen was mapped once, at the start, and never unmapped.
+maps=$(grep -c '^map ' "$WORK/map_watch.log")
+unmaps=$(grep -c '^unmap ' "$WORK/map_watch.log")
+[ "$unmaps" -eq 0 ] && [ "$maps" -eq 1 ] ||
+    fail "windows were mapped $maps times and unmapped $unmaps times (once and never expected)"
+
+step "a click that gives the window the focus counts"
+xmessage -geometry +0+0 "another window" >/dev/null 2>&1 &
+OTHER_PID=$!
+e2e_on_exit() { kill "$OTHER_PID" 2>/dev/null; }
+until_focus=$((SECONDS + E2E_WAIT))
+while [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" != xmessage ]; do
+    [ "$SECONDS" -lt "$until_focus" ] || fail "the other window never took the focus"
+    sleep 0.05
+done
+# A click on the title leaves the options.
+click_at 0.5 0.15
+wait_caption "Glomix - Menu"
+keys Escape
+wait_exit 0
+kill "$OTHER_PID" 2>/dev/null
+
+step "1200 x 1200 on a 1920 x 1080 screen: the title bar on the screen"
+stop_xvfb
+start_xvfb 1920x1080
+start_openbox
+step "1200 x 1200 on a 1920 x 1080 screen: the title bar on the screen"
+write_config 3 1200 1200 1 1 3
+start_game
+wait_caption "Glomix - Menu"
+wait_size 1200 1200
+read -r x y w h <<<"$(frame_geometry)"
+[ "$x" -ge 0 ] && [ "$y" -eq 0 ] && [ $((x + w)) -le 1920 ] ||
+    fail "the frame is at $x,$y ${w}x$h: its title bar is not at the top of the screen"
+
+step "a height step down and up keeps the title bar there"
+keys Down Down Return
+wait_caption "Glomix - Option"
+keys Down Down Left
+wait_size 1200 1150
+read -r x2 y2 _ _ <<<"$(frame_geometry)"
+[ "$x2" -eq "$x" ] && [ "$y2" -eq 0 ] || fail "1200 x 1150 moved the frame from $x,$y to $x2,$y2"
+keys Right
+wait_size 1200 1200
+read -r x2 y2 _ _ <<<"$(frame_geometry)"
+[ "$x2" -eq "$x" ] && [ "$y2" -eq 0 ] || fail "1200 x 1200 moved the frame from $x,$y to $x2,$y2"
+keys Escape
+wait_caption "Glomix - Menu"
+keys Escape
+wait_exit 0
