@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::lay_down(settings.highscore_file, data, size);
+    high_scores.unsaved.clear();  // games added by earlier inputs, never saved: each input starts afresh
     load_high_scores();
     FUZZ_CHECK(high_scores.count >= 0 && high_scores.count <= high_score_capacity);
     check_round_trip();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -124,7 +125,7 @@ TEST(Save, AFileThePlayerCannotWriteIsLeftAsItIs) {
         for (mode_t mode : {0444, 0400, 0000}) {
             const std::string label = "mode " + octal(mode);
             put("glomix.ini", "old", mode);
-            check.holds(!write_file_atomically("glomix.ini", "new"), label + ": the save claims success");
+            check.holds(!write_file_atomically("glomix.ini", "new").saved, label + ": the save claims success");
             check.equal(content_of("glomix.ini"), mode & 0400 ? "old" : "", label + ": content");
             check.equal(mode_of("glomix.ini"), octal(mode), label + ": mode");
             check.equal(names(listing(".")), std::string("glomix.ini "), label + ": folder");
@@ -150,7 +151,7 @@ TEST(Save, KeepsTheOldPermissionsAndGivesANewFileTheUmasksOnes) {
         for (mode_t mode : {0600, 0640, 0664, 0604}) {
             const std::string label = "old mode " + octal(mode);
             put("highscore.db", "old", mode);
-            check.holds(write_file_atomically("highscore.db", "new"), label + ": save failed");
+            check.holds(write_file_atomically("highscore.db", "new").saved, label + ": save failed");
             check.equal(content_of("highscore.db"), "new", label + ": content");
             check.equal(mode_of("highscore.db"), octal(mode), label + ": mode");
             ::unlink("highscore.db");
@@ -158,7 +159,7 @@ TEST(Save, KeepsTheOldPermissionsAndGivesANewFileTheUmasksOnes) {
         for (mode_t mask : {022, 077, 002}) {
             const std::string label = "umask " + octal(mask);
             ::umask(mask);
-            check.holds(write_file_atomically("highscore.db", "new"), label + ": save failed");
+            check.holds(write_file_atomically("highscore.db", "new").saved, label + ": save failed");
             check.equal(mode_of("highscore.db"), octal(0666 & ~mask), label + ": mode");
             ::unlink("highscore.db");
         }
@@ -194,7 +195,7 @@ TEST(Save, ASymlinkedFileIsSavedThroughTheLink) {
             fs::create_symlink(link_text, "glomix.ini");
             const auto before = listing(".");
 
-            check.holds(write_file_atomically("glomix.ini", "new"), "save failed");
+            check.holds(write_file_atomically("glomix.ini", "new").saved, "save failed");
             check.holds(fs::is_symlink("glomix.ini"), "the link was replaced");
             std::error_code no_link;
             check.equal(fs::read_symlink("glomix.ini", no_link).string(), link_text, "link text");
@@ -211,22 +212,167 @@ TEST(Save, ASymlinkedFileIsSavedThroughTheLink) {
     }
 }
 
-TEST(Save, ALinkToAFileThePlayerCannotWriteLeavesBoth) {
+struct InPlaceCase {
+    const char* label;
+    const char* old_text;
+    const char* new_text;
+    bool through_link;  // glomix.ini links to real/glomix.ini, the folder that cannot be written
+};
+
+// No temporary file can be made in a folder the player cannot write: a file
+// there that the player may write is written in place, and nothing else
+// appears in the folder.
+TEST(Save, AWritableFileInAFolderThePlayerCannotWriteIsWrittenInPlace) {
+    const InPlaceCase cases[] = {
+        {"longer text", "old", "the new text", false},
+        {"shorter text", "the old text", "new", false},
+        {"through a link", "old", "new", true},
+    };
+    for (const InPlaceCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string report = as_player(dir, [&] {
+            Checks check;
+            const std::string file = c.through_link ? "real/glomix.ini" : "glomix.ini";
+            const std::string folder = c.through_link ? "real" : ".";
+            if (c.through_link) {
+                fs::create_directory("real");
+                fs::create_symlink("real/glomix.ini", "glomix.ini");
+            }
+            put(file, c.old_text, 0640);
+            const auto before = listing(".");
+            ::chmod(folder.c_str(), 0555);
+            const SaveResult result = write_file_atomically("glomix.ini", c.new_text);
+            ::chmod(folder.c_str(), 0755);
+            check.holds(result.saved, "not saved: " + result.reason);
+            check.equal(content_of(file), std::string(c.new_text), "content");
+            check.equal(mode_of(file), std::string("0640"), "mode");
+            check.equal(names(listing(".")), names(before), "folder");
+            return check.report();
+        });
+        EXPECT_EQ(report, "");
+    }
+}
+
+struct RefusedCase {
+    const char* label;
+    std::function<void()> make;  // what stands at glomix.ini (in a folder of its own)
+    const char* reason;
+};
+
+// A save that cannot be done leaves what was there and says why, as the system
+// words it; none of them waits (a FIFO with no writer would block a reader).
+TEST(Save, AFailedSaveLeavesWhatWasThereAndSaysWhy) {
+    const RefusedCase cases[] = {
+        {"a file the player may not write", [] { put("glomix.ini", "old", 0444); }, "Permission denied"},
+        {"a folder", [] { fs::create_directory("glomix.ini"); }, "Is a directory"},
+        {"a FIFO", [] { ::mkfifo("glomix.ini", 0644); }, "not a plain file"},
+        {"a link to a device", [] { fs::create_symlink("/dev/zero", "glomix.ini"); }, "not a plain file"},
+        {"no such folder", [] { fs::create_symlink("gone/glomix.ini", "glomix.ini"); }, "No such file or directory"},
+        {"no file in a folder the player may not write", [] { ::chmod(".", 0555); }, "Permission denied"},
+        {"a file the player may write but not read, to be updated",
+         [] { put("glomix.ini", "old", 0200); }, "Permission denied"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string report = as_player(dir, [&] {
+            Checks check;
+            c.make();
+            const auto before = listing(".");
+            const SaveResult result =
+                update_file("glomix.ini", 100, [](const std::optional<std::string>&) { return "new"; });
+            check.holds(!result.saved, "the save claims success");
+            check.equal(result.reason, std::string(c.reason), "reason");
+            ::chmod(".", 0755);
+            check.equal(names(listing(".")), names(before), "folder");
+            std::error_code is_file;
+            if (fs::is_regular_file("glomix.ini", is_file)) {
+                ::chmod("glomix.ini", 0600);
+                check.equal(content_of("glomix.ini"), std::string("old"), "content");
+            }
+            return check.report();
+        });
+        EXPECT_EQ(report, "");
+    }
+}
+
+// A disk that takes no more (here: a file size limit, which fails the same
+// writes a full disk does) leaves the old file whole, in place as well.
+TEST(Save, ASaveTheDiskCannotHoldLeavesTheOldFileWhole) {
+    for (bool in_place : {false, true}) {
+        SCOPED_TRACE(in_place ? "in place" : "through a temporary file");
+        TempDir dir;
+        const std::string report = as_player(dir, [in_place] {
+            Checks check;
+            put("glomix.ini", "old", 0644);
+            if (in_place) ::chmod(".", 0555);
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit tiny{8, 8};
+            ::setrlimit(RLIMIT_FSIZE, &tiny);
+            const SaveResult result = write_file_atomically("glomix.ini", std::string(4096, 'x'));
+            ::chmod(".", 0755);
+            check.holds(!result.saved, "the save claims success");
+            check.equal(result.reason, std::string("File too large"), "reason");
+            check.equal(content_of("glomix.ini"), std::string("old"), "content");
+            check.equal(names(listing(".")), std::string("glomix.ini "), "folder");
+            return check.report();
+        });
+        EXPECT_EQ(report, "");
+    }
+}
+
+// A temporary file left by a game run as another user (root, say) is not the
+// player's to write: the player's own temporary name is used, and the other
+// user's file is left alone.
+TEST(Save, ALeftoverTemporaryFileOfAnotherUserDoesNotBlockTheSave) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to leave a file of another user";
+    for (mode_t mode : {0644, 0666}) {
+        SCOPED_TRACE(octal(mode));
+        TempDir dir;
+        put("highscore.db.glomix-tmp", "root's", mode);
+        const std::string report = as_player(dir, [] {
+            Checks check;
+            put("highscore.db", "old", 0644);
+            for (const char* text : {"new", "newer"}) {
+                const SaveResult result = write_file_atomically("highscore.db", text);
+                check.holds(result.saved, std::string("not saved: ") + result.reason);
+                check.equal(content_of("highscore.db"), std::string(text), "content");
+            }
+            check.equal(content_of("highscore.db.glomix-tmp"), std::string("root's"), "the other user's file");
+            check.equal(names(listing(".")), std::string("highscore.db highscore.db.glomix-tmp "), "folder");
+            return check.report();
+        });
+        EXPECT_EQ(report, "");
+    }
+}
+
+// Games saving into one folder at once each apply their change to the file as
+// the others left it: two processes appending a line each time lose none.
+TEST(Save, UpdatesFromTwoProcessesAtOnceLoseNothing) {
     TempDir dir;
-    const std::string report = as_player(dir, [] {
-        Checks check;
-        fs::create_directory("real");
-        put("real/glomix.ini", "old", 0644);
-        ::chmod("real", 0555);  // no temporary file can be made beside the target
-        fs::create_symlink("real/glomix.ini", "glomix.ini");
-        check.holds(!write_file_atomically("glomix.ini", "new"), "the save claims success");
-        check.holds(fs::is_symlink("glomix.ini"), "the link was replaced");
-        check.equal(content_of("real/glomix.ini"), "old", "target content");
-        check.equal(names(listing(".")), std::string("glomix.ini real real/glomix.ini "), "folder");
-        ::chmod("real", 0755);
-        return check.report();
-    });
-    EXPECT_EQ(report, "");
+    constexpr int rounds = 100;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        if (children[c] == 0) {
+            bool all = true;
+            for (int i = 0; i < rounds; ++i) {
+                all = update_file("highscore.db", 1 << 20, [c](const std::optional<std::string>& now) {
+                          return now.value_or("") + std::to_string(c) + "\n";
+                      }).saved && all;
+            }
+            ::_exit(all ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    const std::string text = dir.read("highscore.db");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '0'), rounds);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '1'), rounds);
 }
 
 // A save killed between making its temporary file and renaming it: the child
@@ -257,7 +403,7 @@ TEST(Save, InterruptedSavesLeaveNoLitterThatPilesUp) {
         const auto littered = listing(".");
         check.holds(littered.size() <= 4, "litter after 30 interrupted saves: " + names(littered));
 
-        check.holds(write_file_atomically("glomix.ini", "new"), "the next save failed");
+        check.holds(write_file_atomically("glomix.ini", "new").saved, "the next save failed");
         check.equal(content_of("glomix.ini"), "new", "after the next save");
         check.equal(names(listing(".")), std::string("glomix.ini glomix.ini.Zx12Ab glomix.ini.backup "),
                     "folder after the next save");

@@ -123,13 +123,12 @@ TEST(HighScoreFile, SavingWritesCrLfLinesInTableOrder) {
     save_high_scores();
     EXPECT_EQ(dir.read("highscore.db"), "0\r\n");
 
-    high_scores.count = 1;
-    high_scores.entries[1] = {"guest", 125, 3, 3};
+    add_high_score("guest", 125.9, 3);
     save_high_scores();
     EXPECT_EQ(dir.read("highscore.db"), "1\r\nguest\r\n125\r\n3\r\n3\r\n");
 
-    high_scores.count = 2;
-    high_scores.entries[2] = {"", -40, 0, 12};
+    settings.merge_count = 12;
+    add_high_score("", -40, 0);
     save_high_scores();
     EXPECT_EQ(dir.read("highscore.db"), "2\r\nguest\r\n125\r\n3\r\n3\r\n\r\n-40\r\n0\r\n12\r\n");
 }
@@ -186,7 +185,7 @@ TEST(HighScoreFile, LoadWhereNoFileCanBeCreatedKeepsAnEmptyTable) {
     EXPECT_FALSE(dir.exists("no_such_folder"));
 }
 
-TEST(HighScoreFile, ASaveThatCannotCompleteLeavesTheOldFileWhole) {
+TEST(HighScoreFile, ASaveThatCannotCompleteLeavesTheOldFileWholeAndKeepsTheGames) {
     reset_globals();
     TempDir dir;
     // The save's temporary file takes a suffix, which pushes this name past the
@@ -195,26 +194,66 @@ TEST(HighScoreFile, ASaveThatCannotCompleteLeavesTheOldFileWhole) {
     const std::string old = "1\r\nkept\r\n10\r\n2\r\n3\r\n";
     dir.write(settings.highscore_file, old);
 
-    high_scores.count = 2;
-    high_scores.entries[1] = {"new", 99, 4, 3};
-    high_scores.entries[2] = {"newer", 98, 4, 3};
-    save_high_scores();
+    add_high_score("new", 99, 4);
+    add_high_score("newer", 98, 4);
+    const SaveResult result = save_high_scores();
 
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.reason, "File name too long");
     EXPECT_EQ(dir.read(settings.highscore_file), old);
-    EXPECT_EQ(high_scores.count, 2);
-    EXPECT_EQ(high_scores.entries[2].name, "newer");
+    // The table shows the file's games and this run's, which wait for a save.
+    ASSERT_EQ(high_scores.count, 3);
+    EXPECT_EQ(high_scores.entries[1].name, "kept");
+    EXPECT_EQ(high_scores.entries[3].name, "newer");
     int files = 0;
     for (const auto& item : fs::directory_iterator(dir.path())) {
         (void)item;
         ++files;
     }
     EXPECT_EQ(files, 1) << "a temporary file was left behind";
+    settings.highscore_file = "highscore.db";
+    EXPECT_TRUE(save_high_scores().saved);
+    EXPECT_EQ(dir.read("highscore.db"), "3\r\nkept\r\n10\r\n2\r\n3\r\nnew\r\n99\r\n4\r\n3\r\nnewer\r\n98\r\n4\r\n3\r\n");
 }
 
 struct AddCase {
     double score;
     int stored;
 };
+
+// Another game running in the same folder records games between this game's
+// load and its saves: each save adds this game's new games to the file as it
+// is now, and the table in memory becomes that file.
+TEST(HighScoreFile, ASaveAddsThisGamesScoresToTheFileAsItIsNow) {
+    reset_globals();
+    TempDir dir;
+    const std::string earlier = "earlier\r\n777\r\n1\r\n3\r\n";
+    const std::string bob = "bob\r\n40\r\n2\r\n3\r\n";
+    const std::string alice = "alice\r\n50\r\n2\r\n3\r\n";
+    dir.write("highscore.db", "1\r\n" + earlier);
+    load_high_scores();
+
+    dir.write("highscore.db", "2\r\n" + earlier + bob);
+    add_high_score("alice", 50.5, 2);
+    EXPECT_TRUE(save_high_scores().saved);
+    EXPECT_EQ(dir.read("highscore.db"), "3\r\n" + earlier + bob + alice);
+    ASSERT_EQ(high_scores.count, 3);
+    EXPECT_EQ(high_scores.entries[2].name, "bob");
+
+    // A game a failed save could not write is written by the next save.
+    fs::rename(dir.path() + "/highscore.db", dir.path() + "/aside");
+    fs::create_directory(dir.path() + "/highscore.db");
+    add_high_score("carol", 60, 2);
+    EXPECT_FALSE(save_high_scores().saved);
+    EXPECT_EQ(high_scores.entries[high_scores.count].name, "carol");
+    fs::remove(dir.path() + "/highscore.db");
+    fs::rename(dir.path() + "/aside", dir.path() + "/highscore.db");
+    const std::string dave = "dave\r\n70\r\n3\r\n3\r\n";
+    dir.write("highscore.db", "4\r\n" + earlier + bob + alice + dave);
+    EXPECT_TRUE(save_high_scores().saved);
+    EXPECT_EQ(dir.read("highscore.db"),
+              "5\r\n" + earlier + bob + alice + dave + "carol\r\n60\r\n2\r\n3\r\n");
+}
 
 TEST(HighScoreTable, AddingStoresTheGameLast) {
     const AddCase cases[] = {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "records/language_file.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* const built_in_file =
     "Arial\r\nGlomix\r\nGlomix - Menu\r\nPause\r\nPlay\r\nHighScore\r\nOption\r\nExit\r\n"
@@ -28,10 +33,82 @@ TEST(LanguageFile, MissingFileIsWrittenFromBuiltInTexts) {
     EXPECT_EQ(ui_text.menu_play, "Play");
 }
 
+// Everything below a folder, links not followed: what a case created.
+std::set<std::string> listing(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        names.insert(item.path().lexically_relative(folder).string());
+    }
+    return names;
+}
+
+struct TemplateCase {
+    const char* name;
+    std::string language_file;  // as line 1 of glomix.ini names it
+    const char* written;        // the template's place below the outer folder; "" for none
+};
+
+// The game runs in game/ inside an outer folder. A missing language file is
+// written as the English template only where the path leads into the game's
+// folder or below; a path out of it (climbing, absolute, through a link) is
+// never written, and the built-in texts are used.
+TEST(LanguageFile, TheTemplateIsWrittenOnlyInsideTheGameFolder) {
+    TempDir outer;
+    const TemplateCase cases[] = {
+        {"a file in lg", "lg\\new.lg", "game/lg/new.lg"},
+        {"a path that climbs back in", "lg\\..\\lg\\new.lg", "game/lg/new.lg"},
+        {"beside the game's folder", "..\\x.lg", ""},
+        {"two folders up from lg", "lg\\..\\..\\x.lg", ""},
+        {"an absolute path", outer.path() + "/x.lg", ""},
+        {"through a linked folder", "out\\x.lg", ""},
+        {"a dangling link that leads out", "lg\\gone.lg", ""},
+    };
+    for (const TemplateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_globals();
+        fs::remove_all(outer.path() + "/game");
+        fs::remove_all(outer.path() + "/outside");
+        fs::create_directories(outer.path() + "/game/lg");
+        fs::create_directories(outer.path() + "/outside");
+        fs::create_directory_symlink("../outside", outer.path() + "/game/out");
+        fs::create_symlink("../../outside/gone.lg", outer.path() + "/game/lg/gone.lg");
+        fs::current_path(outer.path() + "/game");
+        const auto before = listing(outer.path());
+        settings.language_file = c.language_file;
+        const SaveResult result = load_language_file();
+        auto added = listing(outer.path());
+        for (const auto& name : before) added.erase(name);
+        if (*c.written) {
+            EXPECT_TRUE(result.saved) << result.reason;
+            EXPECT_EQ(added, std::set<std::string>{c.written});
+            EXPECT_EQ(outer.read(c.written), built_in_file);
+        } else {
+            EXPECT_FALSE(result.saved);
+            EXPECT_EQ(result.reason, "outside the game's folder");
+            EXPECT_TRUE(added.empty()) << *added.begin();
+        }
+        EXPECT_EQ(ui_text.menu_play, "Play");
+        fs::current_path(outer.path());
+    }
+}
+
+// Reading is not bound to the folder: a translation kept elsewhere is used.
+TEST(LanguageFile, AFileOutsideTheGameFolderIsRead) {
+    TempDir outer;
+    reset_globals();
+    outer.write("mine.lg", numbered_lines(21, "\r\n"));
+    fs::create_directory(outer.path() + "/game");
+    fs::current_path(outer.path() + "/game");
+    settings.language_file = "..\\mine.lg";
+    EXPECT_TRUE(load_language_file().saved);
+    EXPECT_EQ(ui_text.label_speed, "t21");
+    fs::current_path(outer.path());
+}
+
 TEST(LanguageFile, MissingFolderIsNotCreatedAndTextsStayBuiltIn) {
     reset_globals();
     TempDir dir;
-    load_language_file();
+    EXPECT_EQ(load_language_file().reason, "No such file or directory");
     EXPECT_FALSE(dir.exists("lg"));
     EXPECT_EQ(ui_text.label_width, "Width");
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "settings/settings.h"
 #include "support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct VolumeCase {
     double value;
@@ -92,14 +96,53 @@ TEST(SettingsFile, ExistingFileIsNeverRewrittenWhileLoading) {
     EXPECT_EQ(settings.language_file, "");
 }
 
-TEST(SettingsFile, FailedSaveLeavesOldFileWhole) {
+TEST(SettingsFile, FailedSaveLeavesOldFileWholeAndSaysWhy) {
     reset_globals();
     TempDir dir;
     dir.write("glomix.ini", "old\r\n");
     settings.config_file = "missing-folder\\glomix.ini";
-    save_settings();  // cannot create: silent
+    const SaveResult result = save_settings();
     settings.config_file = "glomix.ini";
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.reason, "No such file or directory");
     EXPECT_EQ(dir.read("glomix.ini"), "old\r\n");
+}
+
+std::string ini(const std::string& name, const std::string& music, int speed) {
+    return "lg\\zh_cn.lg\r\n" + name + "\r\n3\r\n400\r\n400\r\n" + music + "\r\n1\r\n" +
+           std::to_string(speed) + "\r\n";
+}
+
+// Another game running in the same folder saves between this game's load and
+// its saves: each save of this game puts only the fields it changed since it
+// last read or saved them over the file as it is now.
+TEST(SettingsFile, ASaveKeepsWhatAnotherGameSavedMeanwhile) {
+    reset_globals();
+    TempDir dir;
+    dir.write("glomix.ini", ini("guest", "1", 3));
+    load_settings();
+
+    dir.write("glomix.ini", ini("alice", "1", 7));  // the other game: a name and the speed
+    settings.music_volume = 0.5;                    // this game: the music
+    EXPECT_TRUE(save_settings().saved);
+    EXPECT_EQ(dir.read("glomix.ini"), ini("alice", "0.5", 7));
+    EXPECT_EQ(settings.speed, 3) << "the other game's values are not taken into this one";
+
+    // Nothing changed since: the other game's later values stay as they are.
+    dir.write("glomix.ini", ini("bob", "0.2", 7));
+    EXPECT_TRUE(save_settings().saved);
+    EXPECT_EQ(dir.read("glomix.ini"), ini("bob", "0.2", 7));
+
+    // A change a failed save could not write is written by the next save.
+    fs::rename(dir.path() + "/glomix.ini", dir.path() + "/aside");
+    fs::create_directory(dir.path() + "/glomix.ini");
+    settings.player_name = "carol";
+    EXPECT_FALSE(save_settings().saved);
+    fs::remove(dir.path() + "/glomix.ini");
+    fs::rename(dir.path() + "/aside", dir.path() + "/glomix.ini");
+    dir.write("glomix.ini", ini("bob", "0.2", 9));
+    EXPECT_TRUE(save_settings().saved);
+    EXPECT_EQ(dir.read("glomix.ini"), ini("carol", "0.2", 9));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/notice.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
 
@@ -80,10 +81,13 @@ bool TempDir::exists(const std::string& name) const {
 
 void reset_globals() {
     settings = Settings{};
+    settings_as_saved = Settings{};
     ui_text = UiText{};
     board = Board{};
     high_scores.count = 0;
     for (auto& e : high_scores.entries) e = HighScoreEntry{};
+    high_scores.unsaved.clear();
+    told_lines.clear();
     last_key = 0;
     last_mouse = MouseMessage{};
     effect_counter = 0;

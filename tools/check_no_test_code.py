@@ -6,8 +6,9 @@ virtual clock, input scripts): they live in the library glomix_test_seams,
 linked into the tests and benchmarks only; the game holds just the hooks they
 swap. And the platform's records hold no field that exists only for tests:
 every field of a struct or class in src/platform (the seams in
-src/platform/testing aside) is read somewhere by the platform's own code, not
-only written (a counter the seams read back belongs in the seams).
+src/platform/testing aside) is read somewhere by the game's own code (the
+platform's, or a layer above that takes a result from it), not only written
+(a counter the seams read back belongs in the seams).
 
 Usage: tools/check_no_test_code.py path/to/glomix [src_dir]; prints every test
 symbol and every field the game only writes, and exits 1 when there is one or
@@ -103,9 +104,10 @@ def use_of(text, start, end):
 
 def only_written_fields(src):
     platform = os.path.join(src, "platform")
+    testing = os.path.join(platform, "testing")
     texts = {}
-    for root, _, files in os.walk(platform):
-        if os.path.relpath(root, platform).split(os.sep)[0] == "testing":
+    for root, _, files in os.walk(src):
+        if root == testing or root.startswith(testing + os.sep):
             continue
         for name in files:
             if name.endswith((".cpp", ".h")):
@@ -114,6 +116,8 @@ def only_written_fields(src):
                     texts[path] = without_comments(f.read())
     declared = {}
     for path, text in texts.items():
+        if not path.startswith(platform + os.sep):
+            continue  # only the platform's records are looked at
         for start, end in record_bodies(text):
             if re.search(r"\boperator\s*(==|<=>)", text[start:end]):
                 continue  # compared whole: every field is read

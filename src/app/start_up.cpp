@@ -1,12 +1,14 @@
 #include "app/start_up.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "records/high_scores.h"
 #include "records/language_file.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/notice.h"
 
 namespace {
 
@@ -18,24 +20,42 @@ void bound_window_size() {
     settings.height = std::clamp(settings.height, settings.height_min, settings.height_max);
 }
 
-}  // namespace
-
-void open_game_window() {
-    gfx_open_window(settings.width, settings.height);
-    load_images();
-    reopen_window();
+void set_drawing_state() {
     gfx_set_background_color(settings.background_color);
     gfx_set_color(settings.draw_color);
     gfx_set_fill_color(settings.fill_color);
     gfx_set_background_mode(settings.text_background_mode);
 }
 
+}  // namespace
+
+void open_game_window() {
+    gfx_open_window(settings.width, settings.height);
+    load_images();
+    reopen_window();
+    set_drawing_state();
+}
+
+void open_message_window() {
+    gfx_open_window(settings.width, settings.height);
+    reopen_window();
+    set_drawing_state();
+}
+
+// Files that cannot be read are written from the defaults. A settings or high
+// score file that cannot be written either is told on the first screen: the
+// player's changes and games would not be kept. The language file is only a
+// template for a translation, so its failure goes to stderr alone.
 void start_up() {
     gfx_seed_random();
-    load_settings();
+    tell_if_not_saved(settings.config_file, load_settings());
     bound_window_size();
-    load_language_file();
-    load_high_scores();
+    const SaveResult language = load_language_file();
+    if (!language.saved) {
+        std::fprintf(stderr, "glomix: the language file %s was not written: %s\n",
+                     host_path(settings.language_file).c_str(), language.reason.c_str());
+    }
+    tell_if_not_saved(settings.highscore_file, load_high_scores());
     open_game_window();
 }
 

@@ -1,6 +1,7 @@
 // File helpers shared by every module that reads or writes the game's files.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -8,11 +9,20 @@
 // the host's separator. The one place where that happens.
 std::string host_path(const std::string& game_path);
 
-// Whether the file can be opened for reading.
+// Whether the file is there to be read: a plain file that can be opened for
+// reading. Anything else (a FIFO, a device, a folder) counts as missing, and
+// looking never blocks.
 bool can_open_for_reading(const std::string& game_path);
 
-// The whole file, or nothing when it cannot be opened. Reads at most max_bytes:
-// of a longer file only its head.
+// Opens a plain file for reading (a game path), or gives -1: missing, not
+// readable, or not a plain file (a FIFO, a device, a folder), which is never
+// opened at all. The open never blocks. Every data file is opened here.
+int open_data_file(const std::string& game_path);
+
+// The bytes of a plain file, at most max_bytes of them (of a longer file only
+// its head); nothing when the file is missing, cannot be read or is not a plain
+// file. Opening never blocks and reading ends at the bound, so a FIFO or a
+// device costs nothing.
 std::optional<std::string> read_whole_file(const std::string& game_path,
                                            std::size_t max_bytes = 64u << 20);
 
@@ -20,12 +30,39 @@ std::optional<std::string> read_whole_file(const std::string& game_path,
 // it stands, so a caller that refuses longer files can tell them apart.
 std::string read_up_to(int fd, std::size_t limit);
 
+// What became of a save: saved, or the reason it was not, as the system words
+// it ("Permission denied", "No space left on device").
+struct SaveResult {
+    bool saved = true;
+    std::string reason;
+};
+
 // Writes content to a temporary file in the same folder, flushes it to disk and
 // renames it over the target, so a crash or a full disk never leaves a
-// half-written file. Returns false (and leaves the old file) when any step fails.
-// The player's file is respected: one the player may not write is left alone;
-// the new file keeps the old one's permissions (a new one gets the umask's);
-// a symbolic link is saved through, replacing the file it names. The temporary
-// file has one fixed name per target ("<name>.glomix-tmp"), so saves cut short
-// leave at most that one file, which the next save takes over.
-bool write_file_atomically(const std::string& game_path, const std::string& content);
+// half-written file; a failed save leaves the old file.
+// The player's file is respected: one the player may not write is left alone,
+// and so is anything but a plain file; the new file keeps the old one's
+// permissions (a new one gets the umask's); a symbolic link is saved through,
+// replacing the file it names. The temporary file has one fixed name per
+// target ("<name>.glomix-tmp"), so saves cut short leave at most that one file,
+// which the next save takes over; when that name is another user's (left by a
+// game run as root, say) the player's own "<name>.glomix-tmp-<uid>" is used.
+// In a folder the player cannot write, where no temporary file can be made, a
+// file the player may write is written in place instead: room for the new
+// text is claimed first, so a full disk leaves the old file whole.
+SaveResult write_file_atomically(const std::string& game_path, const std::string& content);
+
+// The same for a save that changes the file as it is on disk rather than
+// replacing it: under the lock of the file's folder, which every save of a
+// running game takes, `update` is given the file as it is now (its first
+// max_bytes; nothing when there is no file) and returns the text to write. So
+// two games saving into one folder each apply their own change to what the
+// other wrote. A file that is there but cannot be read is not saved.
+using FileUpdate = std::function<std::string(const std::optional<std::string>& current)>;
+SaveResult update_file(const std::string& game_path, std::size_t max_bytes, const FileUpdate& update);
+
+// Whether a file of this path (its links followed) would lie outside the
+// working directory and the folders below it: reached through "..", an
+// absolute path or a link. A path into a folder that does not exist is not
+// outside (nothing can be written there anyway).
+bool outside_working_folder(const std::string& game_path);

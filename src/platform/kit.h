@@ -82,7 +82,8 @@ void gfx_hide_window();
 // sounds and the audio device, fonts and cached texts, the drawing surface, the
 // window, and the libraries under them. For a normal exit, after the last
 // image is deleted; a later gfx_open_window starts afresh. (The close box ends
-// the process at once, without it.)
+// the process at once, without it.) It waits on no thread of the kit's for
+// more than about a second: one stuck longer is left with what it may use.
 void gfx_shut_down();
 void gfx_set_caption(const std::string& text);
 void gfx_set_color(int colour);

@@ -423,10 +423,10 @@ void gfx_load_image(KitImage* image, const std::string& path, int max_width, int
     const std::size_t limit = std::size_t{static_cast<unsigned>(max_width)} * static_cast<unsigned>(max_height) * 4 +
                               (1u << 20);
     const std::string host = host_path(path);
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open_data_file(path);  // a plain file or nothing
     if (fd < 0) return;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > limit)) {
+    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > limit) {
         ::close(fd);
         return;
     }

@@ -20,8 +20,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -54,11 +52,9 @@ constexpr int icon_max_side = 1024;
 constexpr std::size_t icon_max_bytes = 16u << 20;
 
 void set_icon() {
-    const int fd = ::open(host_path("image\\icon.png").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open_data_file("image\\icon.png");  // a plain file or nothing
     if (fd < 0) return;
-    struct stat st {};
-    const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const std::string bytes = plain ? read_up_to(fd, icon_max_bytes) : std::string();
+    const std::string bytes = read_up_to(fd, icon_max_bytes);
     ::close(fd);
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
@@ -90,8 +86,9 @@ void picture_shown() {
 
 void gfx_shut_down() {
     kit::close_gamepads();
-    media_shut_down();
-    kit::stop_background();
+    // A thread stuck for about a second (in a read or a device) is left, and so
+    // is everything it may use: the process ends next, which releases it all.
+    if (!media_shut_down() || !kit::stop_background()) return;
     kit::forget_pictures();
     kit::release_text();
     kit::release_surface();

@@ -16,6 +16,7 @@
 #include "platform/kit_start.h"
 #include "platform/kit_surface.h"
 #include "platform/kit_text.h"
+#include "platform/x11/x11.h"
 
 namespace kit {
 
@@ -162,6 +163,7 @@ void make_window(int w, int h) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     win.x11 = driver && std::strcmp(driver, "x11") == 0;
+    if (win.x11) x11::watch_window_backlog(win.sdl.get());
     SDL_StartTextInput();
 }
 

@@ -17,6 +17,6 @@ Ticket run_in_background(std::function<void()> job) { return worker().give(std::
 
 void wait_for_job(Ticket ticket) { worker().wait_until_done(ticket); }
 
-void stop_background() { worker().stop(); }
+bool stop_background() { return worker().stop(); }
 
 }  // namespace kit

@@ -16,7 +16,8 @@ namespace kit {
 Ticket run_in_background(std::function<void()> job);
 // Returns once the job of that ticket (and every one before it) is done.
 void wait_for_job(Ticket ticket);
-// Waits for every job and ends the thread (restarted by the next job).
-void stop_background();
+// Waits for every job and ends the thread (restarted by the next job); false
+// when it is stuck and was left running after about a second.
+bool stop_background();
 
 }  // namespace kit

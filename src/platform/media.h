@@ -9,5 +9,7 @@
 void media_send(const char* command);
 
 // Stops every voice, frees the decoded sounds and closes the audio device; the
-// next command opens it again. Part of gfx_shut_down at a normal exit.
-void media_shut_down();
+// next command opens it again. Part of gfx_shut_down at a normal exit. A media
+// thread stuck for about a second is left with all it may be using, and false
+// is returned.
+bool media_shut_down();

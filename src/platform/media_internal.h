@@ -28,7 +28,7 @@ struct MixerLibrary {
     decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
     decltype(&Mix_SetPostMix) SetPostMix = nullptr;
     decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-    decltype(&Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
     decltype(&Mix_FreeChunk) FreeChunk = nullptr;
     decltype(&Mix_FreeMusic) FreeMusic = nullptr;
     decltype(&Mix_Volume) Volume = nullptr;
@@ -114,7 +114,8 @@ void post(std::string_view command);
 // Returns once every command sent so far has been carried out, held ones
 // included: afterwards the mixer's record may be read on the calling thread.
 void wait_until_carried_out();
-// Carries out what was sent and ends the thread (restarted by the next command).
-void stop_thread();
+// Carries out what was sent and ends the thread (restarted by the next
+// command); false when it is stuck and was left running after about a second.
+bool stop_thread();
 
 }  // namespace media

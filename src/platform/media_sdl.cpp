@@ -25,6 +25,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +34,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -200,6 +203,28 @@ int take_free_channel() {
     return static_cast<int>(free - channel_busy.begin());
 }
 
+// Sound files are read only when they are plain files within a bound: an
+// effect is decoded whole into memory, music is streamed from its file. A
+// FIFO, a device or a longer file is missing (and costs nothing).
+constexpr std::uint64_t effect_max_bytes = 8u << 20;
+constexpr std::uint64_t music_max_bytes = 64u << 20;
+
+// The file as a stream the mixer reads and closes, or nothing.
+SDL_RWops* open_sound_file(const std::string& path, std::uint64_t max_bytes) {
+    const int fd = open_data_file(path);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* file =
+        ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= max_bytes ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (!stream) std::fclose(file);
+    return stream;
+}
+
 Mix_Chunk* cached_effect(const std::string& path) {
     std::error_code ec;
     std::string key = std::filesystem::absolute(path, ec).string();
@@ -207,7 +232,9 @@ Mix_Chunk* cached_effect(const std::string& path) {
     Mixer& m = mixer();
     auto found = m.effect_cache.find(key);
     if (found != m.effect_cache.end()) return found->second.get();
-    ChunkPtr chunk(mix().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1));
+    SDL_RWops* stream = open_sound_file(path, effect_max_bytes);
+    if (!stream) return nullptr;
+    ChunkPtr chunk(mix().LoadWAV_RW(stream, 1));
     if (!chunk) return nullptr;  // not cached: a file that appears later is found
     return m.effect_cache.emplace(key, std::move(chunk)).first->second.get();
 }
@@ -219,7 +246,9 @@ void open_voice(std::string_view file, std::string_view alias) {
     std::string path = host_path(std::string(file));
     Voice voice;
     if (is_streamed(key)) {
-        voice.music.reset(mix().LoadMUS(path.c_str()));
+        SDL_RWops* stream = open_sound_file(path, music_max_bytes);
+        if (!stream) return;
+        voice.music.reset(mix().LoadMUS_RW(stream, 1));
         if (!voice.music) return;
         mix().VolumeMusic(mixer_volume(m.last_music_volume));
     } else {
@@ -353,8 +382,8 @@ void media_send(const char* command) {
     kit_hooks.media_command(std::string_view(command, strnlen(command, media::max_command_length + 1)));
 }
 
-void media_shut_down() {
-    media::stop_thread();
+bool media_shut_down() {
+    if (!media::stop_thread()) return false;
     media::Mixer& m = media::mixer();
     if (m.device == media::Device::open) {
         media::mix().HaltChannel(-1);
@@ -371,4 +400,5 @@ void media_shut_down() {
         media::mix().Quit();
     }
     m = media::Mixer{};
+    return true;
 }

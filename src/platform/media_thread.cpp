@@ -70,7 +70,7 @@ bool load_mixer() {
                      find(library, "Mix_AllocateChannels", m.AllocateChannels) &&
                      find(library, "Mix_SetPostMix", m.SetPostMix) &&
                      find(library, "Mix_LoadWAV_RW", m.LoadWAV_RW) &&
-                     find(library, "Mix_LoadMUS", m.LoadMUS) &&
+                     find(library, "Mix_LoadMUS_RW", m.LoadMUS_RW) &&
                      find(library, "Mix_FreeChunk", m.FreeChunk) &&
                      find(library, "Mix_FreeMusic", m.FreeMusic) &&
                      find(library, "Mix_Volume", m.Volume) &&
@@ -118,9 +118,9 @@ void wait_until_carried_out() {
     media_thread().wait_until_idle();
 }
 
-void stop_thread() {
+bool stop_thread() {
     let_held_commands_go();
-    media_thread().stop();
+    return media_thread().stop();
 }
 
 }  // namespace media

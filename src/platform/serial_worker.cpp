@@ -21,6 +21,11 @@ void SerialWorker::run() {
         }
         done_.notify_all();
     }
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        ended_ = true;
+    }
+    done_.notify_all();
     // SDL keeps a record per thread (its error text) that it frees only for
     // threads of its own making.
     SDL_TLSCleanup();
@@ -28,8 +33,11 @@ void SerialWorker::run() {
 
 Ticket SerialWorker::give(std::function<void()> job) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (!running_) {
+    // A thread an earlier stop left running takes the job once it gets going
+    // again; one that has ended since is replaced.
+    if (!running_ || (ended_ && !thread_.joinable())) {
         ending_ = false;
+        ended_ = false;
         running_ = true;
         thread_ = std::thread([this] { run(); });
     }
@@ -58,16 +66,23 @@ void SerialWorker::wait_until_idle() {
     wait_until_done(last);
 }
 
-void SerialWorker::stop() {
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (!running_) return;
-        ending_ = true;
-    }
+bool SerialWorker::stop(std::chrono::milliseconds patience) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!running_) return true;
+    ending_ = true;
     work_.notify_one();
-    thread_.join();  // the thread finishes every job given before it ends
-    std::lock_guard<std::mutex> hold(lock_);
-    running_ = false;
+    // The thread finishes every job given before it ends.
+    if (!done_.wait_for(hold, patience, [&] { return ended_; })) {
+        if (thread_.joinable()) thread_.detach();
+        return false;
+    }
+    if (thread_.joinable()) {
+        hold.unlock();
+        thread_.join();
+        hold.lock();
+    }
+    running_ = false;  // a thread an earlier stop left has ended since
+    return true;
 }
 
 }  // namespace kit

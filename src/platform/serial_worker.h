@@ -2,6 +2,7 @@
 // The kit's background work and the media commands each have one.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -25,7 +26,10 @@ public:
     // Returns once every job given so far is done.
     void wait_until_idle();
     // Waits for every job and ends the thread (restarted by the next job).
-    void stop();
+    // A thread that has not ended after `patience` (a job stuck in a read or
+    // in a device) is left running, never waited on again, and false is
+    // returned: the process can still end. The worker must then outlive it.
+    bool stop(std::chrono::milliseconds patience = std::chrono::seconds(1));
 
 private:
     void run();
@@ -38,6 +42,7 @@ private:
     Ticket finished_ = 0;  // of which done
     bool ending_ = false;
     bool running_ = false;
+    bool ended_ = false;  // the thread has left its loop: joining it takes no time
     std::thread thread_;
 };
 

@@ -70,29 +70,17 @@ void parse_high_scores(const std::string& text) {
     }
 }
 
-void load_high_scores() {
-    load_or_write(settings.highscore_file, read_high_scores, save_high_scores);
-}
+namespace {
 
-void read_high_scores() {
-    auto text = read_whole_file(settings.highscore_file, high_score_read_limit);
-    parse_high_scores(text.value_or(std::string{}));
-}
-
-void save_high_scores() {
-    // Atomic: a save that cannot complete leaves the previous file whole.
-    write_file_atomically(settings.highscore_file, format_high_scores());
-}
-
-void add_high_score(std::string name, double score, int stage) {
-    HighScoreEntry entry{std::move(name), truncate_to_int(score), stage, settings.merge_count};
+// A game put into the table. The table keeps at most its capacity: when full,
+// the newcomer replaces the lowest entry only when it scores higher, and still
+// goes last so table order stays order of adding.
+void put_into_table(HighScoreEntry entry) {
     if (high_scores.count < high_score_capacity) {
         high_scores.count += 1;
         high_scores.entries[high_scores.count] = std::move(entry);
         return;
     }
-    // Full: keep the best games. The newcomer replaces the lowest entry only when
-    // it scores higher, and still goes last so table order stays order of adding.
     high_scores.count = high_score_capacity;
     const int lowest = lowest_position();
     if (entry.score <= high_scores.entries[lowest].score) return;
@@ -100,6 +88,40 @@ void add_high_score(std::string name, double score, int stage) {
         high_scores.entries[p] = std::move(high_scores.entries[p + 1]);
     }
     high_scores.entries[high_scores.count] = std::move(entry);
+}
+
+// The file as it is now with this run's unsaved games added, which becomes the
+// table in memory as well; without a file, the table in memory.
+std::string merged_high_scores(const std::optional<std::string>& current) {
+    if (current) {
+        parse_high_scores(*current);
+        for (const HighScoreEntry& entry : high_scores.unsaved) put_into_table(entry);
+    }
+    return format_high_scores();
+}
+
+}  // namespace
+
+SaveResult load_high_scores() {
+    return load_or_write(settings.highscore_file, read_high_scores, save_high_scores);
+}
+
+void read_high_scores() {
+    auto text = read_whole_file(settings.highscore_file, high_score_read_limit);
+    parse_high_scores(text.value_or(std::string{}));
+}
+
+SaveResult save_high_scores() {
+    // Atomic: a save that cannot complete leaves the previous file whole.
+    const SaveResult result = update_file(settings.highscore_file, high_score_read_limit, merged_high_scores);
+    if (result.saved) high_scores.unsaved.clear();
+    return result;
+}
+
+void add_high_score(std::string name, double score, int stage) {
+    HighScoreEntry entry{std::move(name), truncate_to_int(score), stage, settings.merge_count};
+    high_scores.unsaved.push_back(entry);
+    put_into_table(std::move(entry));
 }
 
 void sort_high_scores() {

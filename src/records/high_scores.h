@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/file_io.h"
 
 struct HighScoreEntry {
     std::string name;
@@ -15,15 +18,24 @@ constexpr int high_score_capacity = 999;
 struct HighScoreTable {
     int count = 0;
     HighScoreEntry entries[high_score_capacity + 1];  // position 0 is the sort's temporary
+    // Games this run added that no save has put into the file yet.
+    std::vector<HighScoreEntry> unsaved;
 };
 
 extern HighScoreTable high_scores;
 
-void load_high_scores();
+// Reads highscore.db, or writes it from the table when it cannot be opened
+// (what became of that write is returned).
+SaveResult load_high_scores();
 void read_high_scores();
-void save_high_scores();
-// Records a finished game: the name, the integer part of its score, its stage
-// and the merge count it was played with.
+// Puts the games added since the last save into highscore.db as it is now (say,
+// with games another game running in the same folder recorded meanwhile), and
+// makes that the table in memory too; without a file, the table in memory is
+// written. Games a failed save could not put there are kept for the next save.
+SaveResult save_high_scores();
+// Records a finished game in the table: the name, the integer part of its
+// score, its stage and the merge count it was played with (saved by the next
+// save_high_scores).
 void add_high_score(std::string name, double score, int stage);
 void sort_high_scores();
 

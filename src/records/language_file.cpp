@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t language_read_limit = 1u << 20;
 }  // namespace
 
-void load_language_file() {
-    load_or_write(settings.language_file, read_language_file, write_language_file);
+SaveResult load_language_file() {
+    return load_or_write(settings.language_file, read_language_file, write_language_file);
 }
 
 void read_language_file() {
@@ -21,8 +21,9 @@ void read_language_file() {
     for (std::string* field : ui_text_fields(ui_text)) *field = take_line(in);
 }
 
-void write_language_file() {
+SaveResult write_language_file() {
+    if (outside_working_folder(settings.language_file)) return {false, "outside the game's folder"};
     std::string text;
     for (std::string* field : ui_text_fields(ui_text)) text += *field + line_end;
-    write_file_atomically(settings.language_file, text);
+    return write_file_atomically(settings.language_file, text);
 }

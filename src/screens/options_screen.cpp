@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "screens/settings_list.h"
 #include "ui/draw.h"
+#include "ui/notice.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
 
@@ -88,7 +89,7 @@ void options_screen() {
                 .on_mouse = [&screen] { handle_options_mouse(screen); },
                 .reopen_on_resize = true},
                screen.leaving);
-    save_settings();
+    tell_if_not_saved(settings.config_file, save_settings());
     load_images();
 }
 

@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "ui/gbk_text.h"
+#include "ui/notice.h"
 #include "ui/screen_loop.h"
 
 std::string entered_name;
@@ -87,7 +88,8 @@ void act_on_mouse(PlayState& play) {
 // acts.
 void run_input_loop(PlayState& play) {
     const ScreenPass pass{.on_key = [&play] { act_on_key(play); },
-                          .on_mouse = [&play] { act_on_mouse(play); }};
+                          .on_mouse = [&play] { act_on_mouse(play); },
+                          .repaint = redraw_board};
     play.dropped = false;
     while (!play.dropped) {
         run_screen_pass(pass);
@@ -197,16 +199,20 @@ bool enter_name() {
                         if (gfx_composition() == composing) return;
                         composing = gfx_composition();
                         draw_name_box(composing);
-                    }},
+                    },
+                .repaint = redraw_board},
                ended);
     return !cancelled;
 }
 
+// The game goes into the table and the name into the settings, each saved
+// with what another game may have saved meanwhile; a save that fails is told
+// on the high score screen that follows.
 void record_score() {
     settings.player_name = entered_name;
     add_high_score(entered_name, board.score, board.stage);
-    save_high_scores();
-    save_settings();
+    tell_if_not_saved(settings.highscore_file, save_high_scores());
+    tell_if_not_saved(settings.config_file, save_settings());
     high_score_screen();
 }
 

@@ -12,12 +12,13 @@
 
 // How every data file is loaded: a file that cannot be opened for reading is
 // written from the values in memory, and nothing is read; otherwise it is read.
-inline void load_or_write(const std::string& game_path, void (*read)(), void (*write)()) {
+// Gives what became of that write (saved when there was none).
+inline SaveResult load_or_write(const std::string& game_path, void (*read)(), SaveResult (*write)()) {
     if (can_open_for_reading(game_path)) {
         read();
-    } else {
-        write();
+        return {};
     }
+    return write();
 }
 
 inline constexpr const char* line_end = "\r\n";

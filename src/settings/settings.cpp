@@ -7,6 +7,7 @@
 #include "settings/data_file.h"
 
 Settings settings;
+Settings settings_as_saved;
 
 namespace {
 
@@ -16,6 +17,30 @@ constexpr std::size_t config_read_limit = 1u << 20;
 
 void read_settings() {
     parse_settings(read_whole_file(settings.config_file, config_read_limit).value_or(""));
+}
+
+// The field as this game has it when it changed it since it last read or saved
+// it; otherwise as the file has it.
+template <typename T>
+void keep_own_change(T& in_file, const T& own, const T& as_saved) {
+    if (own != as_saved) in_file = own;
+}
+
+// glomix.ini as it is now with this game's changes applied. Numbers the file
+// cannot give (a damaged or short file) are this game's, as a load leaves them.
+std::string merged_settings(const std::optional<std::string>& current) {
+    if (!current) return format_settings(settings);
+    Settings in_file = settings;
+    parse_settings(*current, in_file);
+    keep_own_change(in_file.language_file, settings.language_file, settings_as_saved.language_file);
+    keep_own_change(in_file.player_name, settings.player_name, settings_as_saved.player_name);
+    keep_own_change(in_file.merge_count, settings.merge_count, settings_as_saved.merge_count);
+    keep_own_change(in_file.width, settings.width, settings_as_saved.width);
+    keep_own_change(in_file.height, settings.height, settings_as_saved.height);
+    keep_own_change(in_file.music_volume, settings.music_volume, settings_as_saved.music_volume);
+    keep_own_change(in_file.sound_volume, settings.sound_volume, settings_as_saved.sound_volume);
+    keep_own_change(in_file.speed, settings.speed, settings_as_saved.speed);
+    return format_settings(in_file);
 }
 
 }  // namespace
@@ -37,35 +62,41 @@ std::string format_volume(double value) {
     return text;
 }
 
-std::string format_settings() {
+std::string format_settings(const Settings& record) {
     std::string text;
     auto line = [&text](const std::string& value) { text += value + line_end; };
-    line(settings.language_file);
-    line(settings.player_name);
-    line(std::to_string(settings.merge_count));
-    line(std::to_string(settings.width));
-    line(std::to_string(settings.height));
-    line(format_volume(settings.music_volume));
-    line(format_volume(settings.sound_volume));
-    line(std::to_string(settings.speed));
+    line(record.language_file);
+    line(record.player_name);
+    line(std::to_string(record.merge_count));
+    line(std::to_string(record.width));
+    line(std::to_string(record.height));
+    line(format_volume(record.music_volume));
+    line(format_volume(record.sound_volume));
+    line(std::to_string(record.speed));
     return text;
 }
 
-void parse_settings(const std::string& text) {
+void parse_settings(const std::string& text, Settings& record) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
-    settings.language_file = take_line(in);
-    settings.player_name = take_line(in);
-    take_number(in, settings.merge_count);
-    take_number(in, settings.width);
-    take_number(in, settings.height);
-    take_number(in, settings.music_volume);
-    take_number(in, settings.sound_volume);
-    take_number(in, settings.speed);
+    record.language_file = take_line(in);
+    record.player_name = take_line(in);
+    take_number(in, record.merge_count);
+    take_number(in, record.width);
+    take_number(in, record.height);
+    take_number(in, record.music_volume);
+    take_number(in, record.sound_volume);
+    take_number(in, record.speed);
 }
 
-void load_settings() { load_or_write(settings.config_file, read_settings, save_settings); }
+SaveResult load_settings() {
+    const SaveResult result = load_or_write(settings.config_file, read_settings, save_settings);
+    settings_as_saved = settings;
+    return result;
+}
 
-void save_settings() {
-    write_file_atomically(settings.config_file, format_settings());
+SaveResult save_settings() {
+    const SaveResult result = update_file(settings.config_file, config_read_limit, merged_settings);
+    if (result.saved) settings_as_saved = settings;
+    return result;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/file_io.h"
+
 struct Settings {
     int width = 400;
     int height = 400;
@@ -36,15 +38,23 @@ struct Settings {
 };
 
 extern Settings settings;
+// The stored fields as this game last read or saved them. A stored field of
+// `settings` that differs from its value here is one this game has changed
+// since, and only such fields a save puts into glomix.ini.
+extern Settings settings_as_saved;
 
-// Reads glomix.ini, or writes it from the current values when it cannot be opened.
-void load_settings();
-// Writes all eight stored fields (atomically; a failed write is silent).
-void save_settings();
+// Reads glomix.ini, or writes it from the current values when it cannot be
+// opened (what became of that write is returned).
+SaveResult load_settings();
+// Saves the stored fields this game has changed: glomix.ini as it is now (say,
+// as another game running in the same folder saved it) keeps every other field,
+// and is written whole again, atomically. Without a file all eight are written.
+// A failed save leaves the changes to be saved by the next one.
+SaveResult save_settings();
 
-// The text of glomix.ini for the current values, and the reading rules applied
-// to a text; split out so the format is tested without files.
-std::string format_settings();
-void parse_settings(const std::string& text);
+// The text of glomix.ini for a record's values, and the reading rules applied
+// to a text over a record; split out so the format is tested without files.
+std::string format_settings(const Settings& record = settings);
+void parse_settings(const std::string& text, Settings& record = settings);
 // General notation, six significant digits, three-digit exponent: 1.38778e-016.
 std::string format_volume(double value);

@@ -21,11 +21,16 @@ struct ScreenPass {
     // The settings screens re-create the window as soon as an input has
     // changed its size, before the next frame is drawn.
     bool reopen_on_resize = false;
+    // For a screen whose `draw` leaves parts of the window as they were (the
+    // play screen draws only as it acts): repaints all of it, once lines told
+    // to the player (ui/notice.h) no longer cover its foot.
+    std::function<void()> repaint = {};
 };
 
-// One pass: caption, draw, wait_input, one input (a pending key is served
-// before a pending mouse message), and the window re-created when that input
-// changed its size.
+// One pass: caption, draw, the lines told to the player over it, wait_input,
+// one input (a pending key is served before a pending mouse message; a key, a
+// button or a wheel turn first dismisses the lines shown), and the window
+// re-created when that input changed its size.
 void run_screen_pass(const ScreenPass& pass);
 
 // Passes until `leaving` is set; it is tested before every pass.

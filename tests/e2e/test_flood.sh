@@ -5,7 +5,8 @@
 # (a click on the side panel, which pauses it) within a wait that grows with
 # the flood's size. Its resident memory, taken once the game is at rest again,
 # stays flat after two warm-up floods. A close box sent right behind
-# one more flood ends the game within two seconds, every file whole.
+# one more flood ends the game within two seconds, every file whole, and so
+# does one sent right behind a flood that arrives while the game runs.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/flood_lib.sh"
 e2e_init "$@"
@@ -51,6 +52,22 @@ step "close box right behind a flood"
 send_flood "$FLOOD_KEYS" "$FLOOD_MOUSE" close_box
 E2E_WAIT=2 wait_exit 0
 awk -v s="$SENT_AT" -v e="$(date +%s.%N)" 'BEGIN { printf "   ended %.2f s after the flood\n", e - s }'
+expect_whole_files
+expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
+expect_file highscore.db '0\r\n'
+
+# A live flood: sent while the game runs, so much of it arrives while the game
+# is taking in what came before. The close box sent right behind it still ends
+# the game within two seconds (bench/close_under_flood.sh measures it).
+step "close box right behind a live flood"
+start_playing
+focus_window
+park_pointer
+"$FLOOD" "$WID" "$FLOOD_KEYS" 5000 || fail "the flood tool failed"
+close_box
+SENT_AT=$(date +%s.%N)
+E2E_WAIT=2 wait_exit 0
+awk -v s="$SENT_AT" -v e="$(date +%s.%N)" 'BEGIN { printf "   ended %.2f s after the close box\n", e - s }'
 expect_whole_files
 expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
 expect_file highscore.db '0\r\n'

@@ -12,7 +12,9 @@
 // pointer moves are dropped with their releases (what the game would read of
 // them is stale anyway), so SDL only ever searches a short queue; a close
 // request anywhere in it ends the game before anything is translated. Window,
-// focus and every other event stay, in order.
+// focus and every other event stay, in order. While SDL takes the queue in,
+// input can keep arriving (a live flood); SDL reads it on as it works, so the
+// look is repeated every few dozen events SDL queues (watch_window_backlog).
 //
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -199,5 +201,35 @@ void x11::cut_window_backlog(SDL_Window* window) {
 void x11::cut_window_backlog(SDL_Window*) {}
 
 #endif
+
+namespace {
+
+// Events SDL queues between two looks at the backlog while it reads.
+constexpr unsigned look_every = 64;
+SDL_threadID window_thread = 0;
+Uint32 watched_window = 0;
+
+// Called by SDL for every event it queues, on the thread that queues it.
+int watch_queued_event(void*, SDL_Event* event) {
+    if (event->type == SDL_QUIT ||
+        (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE)) {
+        std::_Exit(0);
+    }
+    static unsigned since_look = 0;
+    if (SDL_ThreadID() == window_thread && ++since_look >= look_every) {
+        since_look = 0;
+        x11::cut_window_backlog(SDL_GetWindowFromID(watched_window));
+    }
+    return 1;
+}
+
+}  // namespace
+
+void x11::watch_window_backlog(SDL_Window* window) {
+    window_thread = SDL_ThreadID();
+    watched_window = SDL_GetWindowID(window);
+    SDL_DelEventWatch(watch_queued_event, nullptr);
+    SDL_AddEventWatch(watch_queued_event, nullptr);
+}
 
 }  // namespace kit

@@ -14,5 +14,10 @@ bool pointer_on_screen(SDL_Window* window, int& x, int& y);
 // makes loses its oldest input, and a close request in it ends the process at
 // once.
 void cut_window_backlog(SDL_Window* window);
+// From now on also while SDL takes the queue in: a close box ends the process
+// as soon as SDL reports it, and the backlog of this window is looked at again
+// every few dozen events SDL queues, so input that keeps arriving meanwhile (a
+// live flood) is cut too and a close request behind it is found.
+void watch_window_backlog(SDL_Window* window);
 
 }  // namespace kit::x11

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The launcher (packaging/glomix) never fails silently: without HOME it takes
+# the home folder the account names; where it cannot make or enter the game
+# folder it says why on stderr and in the game's window, which the player
+# sees (as started from a desktop menu, with no terminal), and exits 1 once the
+# player has read it (at once without a display). A seeded game folder the player cannot
+# write still starts the game.
+# The cases that need another account or a made-up account entry run as root
+# (as nobody, and with /etc/passwd replaced in a mount namespace of their own);
+# otherwise they are skipped.
+. "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+start_xvfb
+LAUNCHER=$SRC_DIR/packaging/glomix
+as_root=$([ "$(id -u)" -eq 0 ] && echo yes)
+if [ -n "$as_root" ]; then
+    for tool in setpriv unshare mount; do
+        command -v "$tool" >/dev/null || fail "missing tool: $tool"
+    done
+    # Another user's files below WORK must be reachable for nobody.
+    chmod 755 "$WORK"
+fi
+
+# launch [RUNNER...] :: [VAR=VALUE...]: the launcher as a desktop menu starts
+# it: an environment of its own (no HOME, no XDG_DATA_HOME unless given), the
+# game and data of this build.
+launch() {
+    local runner=()
+    while [ "$1" != "::" ]; do
+        runner+=("$1")
+        shift
+    done
+    shift
+    : >"$WORK/game.log"
+    start_command "${runner[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
+        GLOMIX_BIN="$GAME_BIN" GLOMIX_DATA="$SRC_DIR/data" "$@" sh "$LAUNCHER"
+}
+
+# with_account HOME_FIELD: runs the rest of the command with an account entry
+# for root whose home folder is HOME_FIELD (in a mount namespace of its own).
+with_account() {
+    printf 'root:x:0:0:root:%s:/bin/sh\n' "$1" >"$WORK/passwd"
+    ACCOUNT=(unshare --mount sh -c 'mount --bind "$0" /etc/passwd && exec "$@"' "$WORK/passwd")
+}
+
+# expect_told TEXT: the launcher says TEXT on stderr, shows it in the game's
+# window (captioned Glomix, yellow text on black), and exits 1 once the player
+# has pressed a key there.
+expect_told() {
+    wait_caption Glomix
+    grep -qF "$1" "$WORK/game.log" || fail "stderr does not say \"$1\": $(cat "$WORK/game.log")"
+    wait_still
+    expect_color 0 0 1 1 FCFC54 200 "the message's text"
+    keys Return
+    wait_exit 1
+}
+
+if [ -n "$as_root" ]; then
+    step "no HOME, no XDG_DATA_HOME: the account's home folder"
+    mkdir -p "$WORK/account home"
+    with_account "$WORK/account home"
+    launch "${ACCOUNT[@]}" ::
+    wait_caption "Glomix - Menu"
+    keys Escape
+    wait_exit 0
+    GAME_DIR="$WORK/account home/.local/share/glomix"
+    [ -f "$GAME_DIR/glomix.ini" ] && [ -L "$GAME_DIR/image" ] || fail "no game folder in the account's home"
+
+    step "no HOME, no XDG_DATA_HOME, and no home folder for the account"
+    with_account ""
+    launch "${ACCOUNT[@]}" ::
+    expect_told "neither XDG_DATA_HOME nor HOME is set"
+else
+    echo "   (not root: the cases with a made-up account entry are skipped)"
+fi
+
+# A folder the player cannot write: for root, one that nobody cannot write.
+RUNNER=()
+[ -n "$as_root" ] && RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+mkdir -p "$WORK/locked"
+chmod 555 "$WORK/locked"
+
+step "an XDG_DATA_HOME the player cannot write"
+launch "${RUNNER[@]}" :: XDG_DATA_HOME="$WORK/locked"
+expect_told "cannot make your game folder $WORK/locked/glomix: "
+
+step "the same without a display: said on stderr, exit 1 at once"
+: >"$WORK/game.log"
+timeout "$E2E_WAIT" env -i PATH=/usr/bin:/bin XDG_DATA_HOME="$WORK/locked" GLOMIX_BIN="$GAME_BIN" \
+    GLOMIX_DATA="$SRC_DIR/data" "${RUNNER[@]}" sh "$LAUNCHER" >"$WORK/game.log" 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "exit code $rc, expected 1: $(cat "$WORK/game.log")"
+grep -qF "cannot make your game folder $WORK/locked/glomix" "$WORK/game.log" ||
+    fail "stderr: $(cat "$WORK/game.log")"
+
+step "a game folder the player cannot write, already seeded"
+chmod 755 "$WORK/locked"
+mkdir -p "$WORK/player"
+[ -n "$as_root" ] && chown nobody:nogroup "$WORK/player"
+launch "${RUNNER[@]}" :: XDG_DATA_HOME="$WORK/player"
+wait_caption "Glomix - Menu"
+keys Escape
+wait_exit 0
+GAME_DIR=$WORK/player/glomix
+[ -L "$GAME_DIR/image" ] && [ -f "$GAME_DIR/glomix.ini" ] || fail "the game folder was not seeded"
+chmod -R a-w "$GAME_DIR"
+tree_digest "$GAME_DIR" >"$WORK/before.tree"
+launch "${RUNNER[@]}" :: XDG_DATA_HOME="$WORK/player"
+wait_caption "Glomix - Menu"
+keys Escape
+wait_exit 0
+tree_digest "$GAME_DIR" >"$WORK/after.tree"
+cmp -s "$WORK/before.tree" "$WORK/after.tree" || fail "the read-only game folder changed"
+chmod -R u+w "$GAME_DIR"
