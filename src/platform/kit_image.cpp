@@ -14,14 +14,13 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <mutex>
+#include <utility>
 
 #include "platform/kit_image.h"
 
 #include "platform/file_io.h"
 #include "platform/kit.h"
 #include "platform/kit_surface.h"
-#include "platform/kit_worker.h"
 
 namespace kit {
 
@@ -302,10 +301,8 @@ struct DecodedPicture {
     std::shared_ptr<SDL_Surface> surface;
 };
 
-// A handful of pictures: a game has four. Filled on the worker, read on the
-// program's thread.
+// A handful of pictures: a game has four.
 struct PictureCache {
-    std::mutex lock;
     std::map<std::string, DecodedPicture> by_path;  // absolute host path
 };
 
@@ -318,7 +315,6 @@ constexpr std::size_t most_pictures_kept = 16;
 
 std::shared_ptr<SDL_Surface> cached_picture(const std::string& key, const struct stat& st) {
     PictureCache& cache = pictures();
-    const std::lock_guard<std::mutex> hold(cache.lock);
     const auto found = cache.by_path.find(key);
     if (found == cache.by_path.end() || !(found->second.identity == identity_of(st))) return nullptr;
     return found->second.surface;
@@ -326,7 +322,6 @@ std::shared_ptr<SDL_Surface> cached_picture(const std::string& key, const struct
 
 void keep_picture(const std::string& key, const struct stat& st, std::shared_ptr<SDL_Surface> surface) {
     PictureCache& cache = pictures();
-    const std::lock_guard<std::mutex> hold(cache.lock);
     if (cache.by_path.size() >= most_pictures_kept && !cache.by_path.count(key)) cache.by_path.clear();
     cache.by_path[key] = {identity_of(st), std::move(surface)};
 }
@@ -334,6 +329,12 @@ void keep_picture(const std::string& key, const struct stat& st, std::shared_ptr
 }  // namespace
 
 namespace {
+
+// No picture within its bounds needs more than 4 bytes a pixel plus its
+// headers: a longer file is refused unread.
+std::size_t file_limit(int max_width, int max_height) {
+    return std::size_t{static_cast<unsigned>(max_width)} * static_cast<unsigned>(max_height) * 4 + (1u << 20);
+}
 
 // Decodes the open file, a PNG or BMP picture, and closes it. A BMP is read
 // straight into its surface, its size checked from the header first; a PNG is
@@ -376,57 +377,50 @@ SDL_Surface* writable(KitImage* image) {
 
 }  // namespace
 
-const KitImage* wait_for_image(const KitImage* image) {
-    if (image && image->pending) {
-        wait_for_job(image->pending);
-        image->pending = 0;
-    }
+const KitImage* decoded(const KitImage* image) {
+    if (!image || image->unread_file < 0) return image;
+    const int fd = std::exchange(image->unread_file, -1);
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    std::shared_ptr<SDL_Surface> loaded =
+        decode_file(fd, file_limit(image->max_width, image->max_height), image->max_width, image->max_height);
+    if (!loaded) return image;  // a failed load leaves the image as it was
+    if (known && !image->cache_key.empty() && settled(st)) keep_picture(image->cache_key, st, loaded);
+    const_cast<KitImage*>(image)->surface = std::move(loaded);
     return image;
 }
 
-void forget_pictures() {
-    PictureCache& cache = pictures();
-    const std::lock_guard<std::mutex> hold(cache.lock);
-    cache.by_path.clear();
-}
+void forget_pictures() { pictures().by_path.clear(); }
 
 }  // namespace kit
 
 KitImage* gfx_new_image() { return gfx_new_image(1, 1); }
 
 // The image owns its surface; whoever holds the image owns it (see OwnedImage).
-// A large one is made in the background, ready when first used.
 KitImage* gfx_new_image(int w, int h) {
-    w = std::clamp(w, 1, gfx_max_image_side);
-    h = std::clamp(h, 1, gfx_max_image_side);
     auto* image = new KitImage;
-    if (static_cast<long long>(w) * h < 64 * 1024) {
-        image->surface = kit::new_surface(w, h);
-    } else {
-        image->pending = kit::run_in_background([image, w, h] { image->surface = kit::new_surface(w, h); });
-    }
+    image->surface = kit::new_surface(std::clamp(w, 1, gfx_max_image_side), std::clamp(h, 1, gfx_max_image_side));
     return image;
 }
 
-void gfx_delete_image(KitImage* image) { delete kit::wait_for_image(image); }
+void gfx_delete_image(KitImage* image) {
+    if (image && image->unread_file >= 0) ::close(image->unread_file);
+    delete image;
+}
 
 // The file is opened here (so a later change of the working folder changes
-// nothing); it is read and decoded in the background, unless the same file was
-// decoded before.
+// nothing) and decoded where the image is first used, unless the same file
+// was decoded before.
 void gfx_load_image(KitImage* image, const std::string& path, int max_width, int max_height) {
     if (!image) return;
-    kit::wait_for_image(image);
+    kit::decoded(image);  // an earlier load is done first, as if it had been decoded at once
     max_width = std::clamp(max_width, 1, gfx_max_image_side);
     max_height = std::clamp(max_height, 1, gfx_max_image_side);
-    // No picture within the bounds needs more than 4 bytes a pixel plus its
-    // headers; a longer file is refused unread.
-    const std::size_t limit = std::size_t{static_cast<unsigned>(max_width)} * static_cast<unsigned>(max_height) * 4 +
-                              (1u << 20);
     const std::string host = host_path(path);
     const int fd = open_data_file(path);  // a plain file or nothing
     if (fd < 0) return;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > limit) {
+    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > kit::file_limit(max_width, max_height)) {
         ::close(fd);
         return;
     }
@@ -441,48 +435,36 @@ void gfx_load_image(KitImage* image, const std::string& path, int max_width, int
             return;
         }
     }
-    image->pending = kit::run_in_background([image, fd, key, limit, max_width, max_height] {
-        struct stat read_st {};
-        const bool known = ::fstat(fd, &read_st) == 0;
-        std::shared_ptr<SDL_Surface> loaded = kit::decode_file(fd, limit, max_width, max_height);
-        if (!loaded) return;
-        if (known && !key.empty() && kit::settled(read_st)) kit::keep_picture(key, read_st, loaded);
-        image->surface = std::move(loaded);
-    });
+    image->unread_file = fd;
+    image->max_width = max_width;
+    image->max_height = max_height;
+    image->cache_key = key;
 }
 
 int gfx_image_width(const KitImage* image) {
-    return kit::wait_for_image(image) && image->surface ? image->surface->w : 0;
+    return kit::decoded(image) && image->surface ? image->surface->w : 0;
 }
 int gfx_image_height(const KitImage* image) {
-    return kit::wait_for_image(image) && image->surface ? image->surface->h : 0;
+    return kit::decoded(image) && image->surface ? image->surface->h : 0;
 }
 
 // While either image waits for the background, the copy is made there too,
 // after what it waits for.
 void gfx_stretch_image(KitImage* dst, int dx, int dy, int dw, int dh, const KitImage* src, int sx, int sy,
                        int sw, int sh) {
-    if (!dst || !src) return;
-    if (dst->pending || src->pending) {
-        const kit::Ticket ticket = kit::run_in_background([=] {
-            stretch(kit::writable(dst), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh);
-        });
-        dst->pending = ticket;
-        src->pending = ticket;
-        return;
-    }
+    if (!kit::decoded(dst) || !kit::decoded(src)) return;
     stretch(kit::writable(dst), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh);
 }
 
 void gfx_stretch_to_window(int dx, int dy, int dw, int dh, const KitImage* src, int sx, int sy, int sw,
                            int sh) {
-    if (!kit::wait_for_image(src)) return;
+    if (!kit::decoded(src)) return;
     kit::mark_changed(stretch(kit::drawing_surface(), dx, dy, dw, dh, src->surface.get(), sx, sy, sw, sh));
 }
 
 void gfx_blit_keyed(const KitImage* image, int dx, int dy, int key, int sx, int sy, int sw, int sh) {
     SDL_Surface* dst = kit::drawing_surface();
-    if (!kit::wait_for_image(image) || !image->surface || !dst) return;
+    if (!kit::decoded(image) || !image->surface || !dst) return;
     const SDL_Surface* src = image->surface.get();
     // The source rectangle clipped to the image, then its place clipped to the
     // window; each cut moves the other along.

@@ -9,22 +9,25 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/serial_worker.h"
 
 // An off-screen image: one 32-bit surface whose pixels hold 0xRRGGBB (top
 // byte 0). A decoded picture's surface is shared with the kit's cache of
-// decoded pictures and copied before anything draws into it. While `pending`
-// is set, a background job may still work on the image: every use waits for
-// it first (kit::wait_for_image).
+// decoded pictures and copied before anything draws into it. A picture the
+// game loaded is decoded where the image is first used (kit::decoded): most
+// of the game's pictures wait for a screen the player may never open.
 struct KitImage {
     std::shared_ptr<SDL_Surface> surface;
-    mutable kit::Ticket pending = 0;
+    // The picture's file, open and not yet decoded (-1: none), with the bounds
+    // of its role and its key in the cache of decoded pictures.
+    mutable int unread_file = -1;
+    int max_width = 0, max_height = 0;
+    std::string cache_key;
 };
 
 namespace kit {
 
-// The image, once every background job on it is done (null stays null).
-const KitImage* wait_for_image(const KitImage* image);
+// The image with its picture decoded, if one waits (null stays null).
+const KitImage* decoded(const KitImage* image);
 // Drops the decoded pictures kept by file (at shut-down).
 void forget_pictures();
 

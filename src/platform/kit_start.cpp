@@ -3,7 +3,7 @@
 // Before the first picture (the first gfx_open_window):
 //   1. SDL's video system starts;
 //   2. fontconfig starts on the worker (it reads its whole configuration and
-//      font list) while
+//      font list; the first text drawn waits for it) while
 //   3. the window is made, hidden, and text input is turned on;
 //   4. media commands are held: loading the sound library (some thirty
 //      libraries) and opening the audio device would compete with the first

@@ -114,6 +114,7 @@ struct TextState {
     int cell_height = 0;
     std::string chosen_face;  // the last gfx_set_font request, to make a repeat free
     int chosen_height = 0;
+    bool looked_up = true;    // main and fallback are the fonts of that request
     std::map<std::string, std::optional<FaceFile>> faces;  // family -> file
     std::map<std::string, std::unique_ptr<MappedFile>> files;  // font files by path, kept while fonts use them
     std::map<std::tuple<std::string, int, int>, FontPtr> fonts;  // (file, index, height); null: none
@@ -280,6 +281,26 @@ void blend(SDL_Surface* dst, const SDL_Surface* glyphs, int x, int y, std::uint3
     mark_changed(c);
 }
 
+// Opens the font gfx_set_font last chose, and its CJK fallback.
+void look_up_chosen_font() {
+    ensure_video();
+    TextState& t = text();
+    t.looked_up = true;
+    t.main = {};
+    t.fallback = {};
+    t.cell_height = 0;
+    std::optional<FaceFile> found = find_face(gbk_to_utf8(cut_face(t.chosen_face)));
+    if (!found) return;
+    t.main = make_font(open_at_height(*found, t.chosen_height));
+    if (!t.main.font) return;
+    t.cell_height = TTF_FontHeight(t.main.font);
+    if (std::optional<FaceFile> cjk = find_face(fallback_family)) {
+        if (cjk->file != found->file || cjk->index != found->index) {
+            t.fallback = make_font(open_at_height(*cjk, t.chosen_height));
+        }
+    }
+}
+
 }  // namespace
 
 std::string gbk_to_utf8(const std::string& gbk) {
@@ -318,7 +339,11 @@ void prepare_fonts() {
     if (t.fontconfig_started == 0) t.fontconfig_started = run_in_background([] { FcInit(); });
 }
 
-TTF_Font* text_font() { return text().main.font; }
+TTF_Font* text_font() {
+    TextState& t = text();
+    if (!t.looked_up) look_up_chosen_font();
+    return t.main.font;
+}
 
 void release_text() {
     TextState& t = text();
@@ -329,6 +354,7 @@ void release_text() {
     t.cell_height = 0;
     t.chosen_face.clear();
     t.chosen_height = 0;
+    t.looked_up = true;
     t.fonts.clear();
     t.files.clear();
     t.faces.clear();
@@ -338,43 +364,32 @@ void release_text() {
 
 }  // namespace kit
 
+// The face is looked up where text is first measured or drawn, not here: the
+// first lookup waits for fontconfig to start, and until then the game can
+// draw its pictures.
 void gfx_set_font(int height, int, const std::string& face) {
-    kit::ensure_video();
     kit::TextState& t = kit::text();
     height = std::max(height, 1);
     // The idle loop selects the same two fonts 240 times a second.
     if (height == t.chosen_height && face == t.chosen_face) return;
     t.chosen_face = face;
     t.chosen_height = height;
-    std::string family = kit::gbk_to_utf8(kit::cut_face(face));
-    t.main = {};
-    t.fallback = {};
-    t.cell_height = 0;
-    std::optional<kit::FaceFile> found = kit::find_face(family);
-    if (!found) return;
-    t.main = kit::make_font(kit::open_at_height(*found, height));
-    if (!t.main.font) return;
-    t.cell_height = TTF_FontHeight(t.main.font);
-    if (std::optional<kit::FaceFile> cjk = kit::find_face(kit::fallback_family)) {
-        if (cjk->file != found->file || cjk->index != found->index) {
-            t.fallback = kit::make_font(kit::open_at_height(*cjk, height));
-        }
-    }
+    t.looked_up = false;
 }
 
 int gfx_text_width(const std::string& text) {
-    if (!kit::text().main.font || text.empty()) return 0;
+    if (!kit::text_font() || text.empty()) return 0;
     int width = 0;
     for (const kit::Run& run : kit::runs_of(kit::gbk_to_utf8(text))) width += kit::run_width(run);
     return width;
 }
 
-int gfx_text_height(const std::string&) { return kit::text().main.font ? kit::text().cell_height : 0; }
+int gfx_text_height(const std::string&) { return kit::text_font() ? kit::text().cell_height : 0; }
 
 void gfx_text_out(int x, int y, const std::string& text) {
     SDL_Surface* surface = kit::drawing_surface();
     const kit::TextState& t = kit::text();
-    if (!surface || !t.main.font || text.empty()) return;
+    if (!surface || text.empty() || !kit::text_font()) return;
     int cursor = x;
     for (const kit::Run& run : kit::runs_of(kit::gbk_to_utf8(text))) {
         // Runs of the two faces share one baseline: the main face's.

@@ -33,7 +33,7 @@ struct Window {
 };
 
 // Never destroyed: the process may end (the close box, a missing display)
-// while the worker still makes something for the window.
+// while another thread still reads it.
 Window& the_window() {
     static Window& w = *new Window;
     return w;

@@ -1,6 +1,6 @@
 // Private to the kit: its worker thread, for work the program's thread need
-// not wait for as it happens (decoding pictures, starting fontconfig, making a
-// large surface). Jobs run one at a time, in the order given. A job works only
+// not wait for as it happens (starting fontconfig, which reads its whole
+// configuration and font list). Jobs run one at a time, in the order given. A job works only
 // on what it was handed, and the program's thread leaves that alone until it
 // has waited for the job; so no caller of the kit can tell that the work was
 // done elsewhere, only that it was done sooner. Nothing of the game's own
