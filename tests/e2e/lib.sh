@@ -787,6 +787,15 @@ start_playing() {
     wait_caption "Glomix - Play"
 }
 
+# abandon_from_pause: on the pause screen, "Return menu" ends the game; the
+# name offered is emptied and the entry cancelled, back at the menu.
+abandon_from_pause() {
+    keys Down Return
+    wait_name_entry
+    keys Escape Escape
+    wait_caption "Glomix - Menu"
+}
+
 # leave_by_high_scores: from the name entry, the name is taken with Return,
 # then the high score table and the menu are left with Escape: the game ends
 # with code 0.

@@ -83,10 +83,7 @@ wait_still
 [ "$(foot_digest)" = "$before" ] || fail "the board's foot is not repainted after the line"
 keys Escape
 wait_caption "Glomix - Pause"
-keys Down Return
-wait_name_entry
-keys Escape Escape
-wait_caption "Glomix - Menu"
+abandon_from_pause
 keys Escape
 wait_exit 0
 [ -d "$GAME_DIR/glomix.ini" ] || fail "the folder glomix.ini was replaced"

@@ -56,9 +56,6 @@ awk -v v="$before" 'BEGIN {exit !(v < 0.005)}' || fail "the test tone sounded be
 awk -v v="$after" 'BEGIN {exit !(v > 0.02)}' || fail "Mute did not reach the pause screen (RMS $after)"
 
 step "leave from the pause screen, still open after Mute"
-keys Down Return
-wait_name_entry
-keys Escape Escape
-wait_caption "Glomix - Menu"
+abandon_from_pause
 keys Escape
 wait_exit 0

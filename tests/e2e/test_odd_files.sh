@@ -85,10 +85,7 @@ for file in sound/down.mp3 sound/bg1.mp3; do
     start_and_play "$file"
     keys Escape
     wait_caption "Glomix - Pause"
-    keys Down Return
-    wait_name_entry
-    keys Escape Escape
-    wait_caption "Glomix - Menu"
+    abandon_from_pause
     keys Escape
     wait_gone "$CLOSE_WITHIN_MS"
     still_odd fifo "$file"

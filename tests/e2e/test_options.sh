@@ -38,10 +38,7 @@ expect_play_board_at_size
 step "leave the game without a name"
 keys Escape
 wait_caption "Glomix - Pause"
-keys Down Return
-wait_name_entry
-keys Escape Escape          # empty the name, then cancel
-wait_caption "Glomix - Menu"
+abandon_from_pause
 keys Escape
 wait_exit 0
 expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n450\r\n450\r\n1\r\n1\r\n3\r\n'
