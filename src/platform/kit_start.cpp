@@ -12,9 +12,11 @@
 // After the first picture (picture_shown), on the program's thread:
 //   5. the window's icon is decoded and set (no picture shows it; setting a
 //      256 x 256 icon costs milliseconds);
-//   6. the held media commands go to the media thread, which loads the sound
-//      library and opens the audio device as it carries out the first;
-//   7. the game controllers start (a device scan, milliseconds even with none).
+//   6. the game controllers start (a device scan, milliseconds even with none);
+//   7. the held media commands go to the media thread, which loads the sound
+//      library and opens the audio device as it carries out the first (the
+//      controllers started first, so the program's thread never waits for
+//      the audio system's start, which shares SDL's start-up lock).
 // A normal exit (gfx_shut_down) undoes all of it, the other way round.
 #include "platform/kit_start.h"
 
@@ -76,10 +78,13 @@ void picture_shown() {
     if (after_first_picture_done || !window()) return;
     after_first_picture_done = true;
     set_icon();
+    {
+        // A blocking sound before the first picture may have started the
+        // audio system already.
+        const std::lock_guard<std::mutex> hold(sdl_init_lock());
+        start_gamepads();
+    }
     media::let_held_commands_go();
-    // The media thread may start the audio system meanwhile.
-    const std::lock_guard<std::mutex> hold(sdl_init_lock());
-    start_gamepads();
 }
 
 }  // namespace kit
