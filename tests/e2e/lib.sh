@@ -404,7 +404,10 @@ find_window() {
             launch_game
             continue
         fi
-        game_alive || fail "the game ended before showing its window"
+        if ! game_alive; then
+            wait "$GAME_PID" 2>/dev/null
+            fail "the game ended before showing its window (exit status $?)"
+        fi
         sleep 0.05
     done
     fail "no window named Glomix within ${E2E_WAIT}s"
