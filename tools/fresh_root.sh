@@ -136,6 +136,10 @@ cmd_run() {
     RUN_DIR=$dir
     trap 'release "$RUN_DIR"' EXIT
     mkdir -p "$CACHE/apt-archives/partial"
+    # The root bound onto itself is a mount point, as / is on a real machine:
+    # tools inside (unshare --mount) need that to make a namespace of their own.
+    mount --bind "$dir" "$dir"
+    mount --make-private "$dir"
     mount -t proc proc "$dir/proc"
     mount -t sysfs sysfs "$dir/sys"
     mount --bind /dev "$dir/dev"

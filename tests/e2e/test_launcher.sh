@@ -20,6 +20,9 @@ if [ -n "$as_root" ]; then
     # Another user's files below WORK must be reachable for nobody.
     chmod 755 "$WORK"
 fi
+# A made-up account entry needs a mount namespace of our own; a chroot whose
+# root is not a mount point cannot make one.
+namespace=$([ -n "$as_root" ] && unshare --mount true >/dev/null 2>&1 && echo yes)
 
 # launch [RUNNER...] :: [VAR=VALUE...]: the launcher as a desktop menu starts
 # it: an environment of its own (no HOME, no XDG_DATA_HOME unless given), the
@@ -55,7 +58,7 @@ expect_told() {
     wait_exit 1
 }
 
-if [ -n "$as_root" ]; then
+if [ -n "$namespace" ]; then
     step "no HOME, no XDG_DATA_HOME: the account's home folder"
     mkdir -p "$WORK/account home"
     with_account "$WORK/account home"
@@ -70,6 +73,8 @@ if [ -n "$as_root" ]; then
     with_account ""
     launch "${ACCOUNT[@]}" ::
     expect_told "neither XDG_DATA_HOME nor HOME is set"
+elif [ -n "$as_root" ]; then
+    echo "   SKIP the cases with a made-up account entry: no mount namespace here ($(unshare --mount true 2>&1))"
 else
     echo "   (not root: the cases with a made-up account entry are skipped)"
 fi
