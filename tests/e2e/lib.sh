@@ -696,11 +696,24 @@ expect_whole_files() {
 }
 
 # park_pointer: moves the pointer off every possible window position, so no
-# stray mouse message undoes a selection made with the keyboard.
+# stray mouse message undoes a selection made with the keyboard, and returns
+# once the game has read the move: the game serves a pending key before a
+# pending mouse message, and any mouse message puts a menu's selection back
+# on the pointer's row, so a move read after the next key would undo it.
+# A pointer still where the last parking left it is not moved again.
 # (Under a bare Xvfb only a move relative to a window takes effect; one far off
 # it lands in the screen's corner, beyond any window the game can open.)
+PARKED_AT=""
 park_pointer() {
+    [ -n "$PARKED_AT" ] && [ "$(pointer_location)" = "$PARKED_AT" ] && return 0
     xdo mousemove --window "$WID" 5000 5000 >/dev/null 2>&1
+    PARKED_AT=$(pointer_location)
+    game_sync
+}
+
+# pointer_location: "X Y", where the pointer is on the screen.
+pointer_location() {
+    xdo getmouselocation --shell 2>/dev/null | awk -F= '$1 == "X" { x = $2 } $1 == "Y" { y = $2 } END { print x, y }'
 }
 
 # image_rgb NAME: the data image converted to raw RGB (for 400 x 400 windows,

@@ -12,13 +12,23 @@
 e2e_init "$@"
 start_xvfb
 LAUNCHER=$SRC_DIR/packaging/glomix
+DATA=$SRC_DIR/data
 as_root=$([ "$(id -u)" -eq 0 ] && echo yes)
 if [ -n "$as_root" ]; then
     for tool in setpriv unshare mount; do
         command -v "$tool" >/dev/null || fail "missing tool: $tool"
     done
-    # Another user's files below WORK must be reachable for nobody.
+    # Another user's files below WORK must be reachable for nobody, and so
+    # must the launcher, the game and its data: copied there, since the tree
+    # may lie where nobody cannot go (/root).
     chmod 755 "$WORK"
+    mkdir -m 755 "$WORK/build"
+    cp "$LAUNCHER" "$WORK/build/launcher" && cp "$GAME_BIN" "$WORK/build/glomix" &&
+        cp -R "$DATA" "$WORK/build/data" && chmod -R a+rX "$WORK/build" ||
+        fail "cannot copy the launcher, the game and its data"
+    LAUNCHER=$WORK/build/launcher
+    GAME_BIN=$WORK/build/glomix
+    DATA=$WORK/build/data
 fi
 # A made-up account entry needs a mount namespace of our own; a chroot whose
 # root is not a mount point cannot make one.
@@ -36,7 +46,7 @@ launch() {
     shift
     : >"$WORK/game.log"
     start_command "${runner[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
-        GLOMIX_BIN="$GAME_BIN" GLOMIX_DATA="$SRC_DIR/data" "$@" sh "$LAUNCHER"
+        GLOMIX_BIN="$GAME_BIN" GLOMIX_DATA="$DATA" "$@" sh "$LAUNCHER"
 }
 
 # with_account HOME_FIELD: runs the rest of the command with an account entry
@@ -92,7 +102,7 @@ expect_told "cannot make your game folder $WORK/locked/glomix: "
 step "the same without a display: said on stderr, exit 1 at once"
 : >"$WORK/game.log"
 timeout "$E2E_WAIT" env -i PATH=/usr/bin:/bin XDG_DATA_HOME="$WORK/locked" GLOMIX_BIN="$GAME_BIN" \
-    GLOMIX_DATA="$SRC_DIR/data" "${RUNNER[@]}" sh "$LAUNCHER" >"$WORK/game.log" 2>&1
+    GLOMIX_DATA="$DATA" "${RUNNER[@]}" sh "$LAUNCHER" >"$WORK/game.log" 2>&1
 rc=$?
 [ "$rc" -eq 1 ] || fail "exit code $rc, expected 1: $(cat "$WORK/game.log")"
 grep -qF "cannot make your game folder $WORK/locked/glomix" "$WORK/game.log" ||

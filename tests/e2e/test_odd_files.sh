@@ -78,14 +78,26 @@ for kind in fifo zero; do
     done
 done
 
+# leave_to_menu: back to the menu from a game, through the pause screen, or
+# from the name entry when the drops have ended the game.
+leave_to_menu() {
+    wait_still
+    if in_name_entry; then
+        keys Escape Escape   # the first empties the name, the second leaves without one
+        wait_caption "Glomix - Menu"
+    else
+        keys Escape
+        wait_caption "Glomix - Pause"
+        abandon_from_pause
+    fi
+}
+
 for file in sound/down.mp3 sound/bg1.mp3; do
     step "$file as a fifo, and a normal exit"
     make_game_dir
     odd fifo "$file"
     start_and_play "$file"
-    keys Escape
-    wait_caption "Glomix - Pause"
-    abandon_from_pause
+    leave_to_menu
     keys Escape
     wait_gone "$CLOSE_WITHIN_MS"
     still_odd fifo "$file"
