@@ -440,14 +440,18 @@ window_size() {
 # the game has redrawn it: a resize discards the input queued until then, so
 # the next input must come after that.
 wait_window_size() {
+    wait_size "$1" "$2"
+    wait_still
+}
+
+# wait_size W H [SECONDS]: waits until the X server reports that client size
+# (and no more: a window reaching beyond the screen cannot be read back).
+wait_size() {
     local want="$1 $2" until
-    deadline until
+    deadline until "${3:-$E2E_WAIT}"
     while in_time "$until"; do
         find_window
-        if [ "$(window_size)" = "$want" ]; then
-            wait_still
-            return 0
-        fi
+        [ "$(window_size)" = "$want" ] && return 0
         sleep 0.05
     done
     fail "window is $(window_size), expected $want"

@@ -64,18 +64,6 @@ expect_selected() {
     [ "$got" = "$want" ] || fail "row $got is drawn selected, not row $want"
 }
 
-# wait_size W H [SECONDS]: waits until the X server reports that client size.
-wait_size() {
-    local want="$1 $2" until
-    deadline until "${3:-$E2E_WAIT}"
-    while in_time "$until"; do
-        find_window
-        [ "$(window_size)" = "$want" ] && return 0
-        sleep 0.05
-    done
-    fail "window is $(window_size), expected $want"
-}
-
 # size_steps ROWS_Y WIDTH_ROW: with the pointer resting over each row in turn,
 # the keyboard selects the width row, Right widens the window by one step
 # (re-created under the resting pointer) and Left narrows it again.

@@ -49,24 +49,9 @@ press_right_every_0.4s() {
     done
 }
 
-# wait_size W H: waits until the X server reports that client size. (A window
-# reaching beyond the screen cannot be read back, so the screen is not
-# watched coming to rest.)
-wait_size() {
-    local want="$1 $2" until
-    deadline until
-    while in_time "$until"; do
-        find_window
-        [ "$(window_size)" = "$want" ] && return 0
-        sleep 0.05
-    done
-    fail "window is $(window_size), expected $want"
-}
-
 step "a window manager on a 1600 x 1400 screen"
 start_xvfb 1600x1400
 start_openbox
-step "a window manager on a 1600 x 1400 screen"
 make_game_dir
 write_config 3 400 400 1 1 3
 watch_maps
