@@ -22,6 +22,15 @@ E2E_KEY_DELAY=${E2E_KEY_DELAY:-20}  # ms between keys: SDL takes a release and a
 E2E_QUIET_MS=${E2E_QUIET_MS:-150}
 E2E_LATE_MS=${E2E_LATE_MS:-60}
 
+# need_tools TOOL...: fails, naming the first missing one, unless every TOOL
+# is a command here.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
+    done
+}
+
 e2e_init() {
     if [ $# -lt 3 ]; then
         echo "usage: $0 <glomix binary> <source dir> <build dir>" >&2
@@ -29,10 +38,7 @@ e2e_init() {
     fi
     GAME_BIN=$(readlink -f "$1")
     e2e_harness "$2" "$3" "$(basename "$0" .sh)"
-    local tool
-    for tool in xdotool xwininfo import convert identify awk; do
-        command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
-    done
+    need_tools xdotool xwininfo import convert identify awk
     [ -x "$GAME_BIN" ] || fail "no game binary at $GAME_BIN"
 }
 
@@ -54,10 +60,7 @@ e2e_harness() {
     chmod 755 "$WORK"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
-    local tool
-    for tool in Xvfb xdpyinfo cc; do
-        command -v "$tool" >/dev/null || fail "missing tool: $tool (make test installs it)"
-    done
+    need_tools Xvfb xdpyinfo cc
     build_tool wm_close WM_CLOSE
     build_tool x_probe X_PROBE
 }

@@ -6,9 +6,7 @@
 # exit effect has played.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-for tool in sox lame; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool"
-done
+need_tools sox lame
 start_xvfb
 make_game_dir image lg sound
 

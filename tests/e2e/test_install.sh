@@ -10,9 +10,7 @@
 # itself, survives an upgrade install as it is.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-for tool in desktop-file-validate appstreamcli cmake man; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool"
-done
+need_tools desktop-file-validate appstreamcli cmake man
 
 step "validate the desktop entry and metainfo"
 desktop-file-validate "$SRC_DIR/packaging/glomix.desktop" || fail "desktop-file-validate"

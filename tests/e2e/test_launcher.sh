@@ -15,9 +15,7 @@ LAUNCHER=$SRC_DIR/packaging/glomix
 DATA=$SRC_DIR/data
 as_root=$([ "$(id -u)" -eq 0 ] && echo yes)
 if [ -n "$as_root" ]; then
-    for tool in setpriv unshare mount; do
-        command -v "$tool" >/dev/null || fail "missing tool: $tool"
-    done
+    need_tools setpriv unshare mount
     # Another user's files below WORK must be reachable for nobody, and so
     # must the launcher, the game and its data: copied there, since the tree
     # may lie where nobody cannot go (/root).

@@ -6,9 +6,7 @@
 # (1760 Hz); every other sound is left out.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-for tool in sox lame; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool"
-done
+need_tools sox lame
 start_xvfb
 make_game_dir image lg
 mkdir -p "$GAME_DIR/sound"

@@ -13,9 +13,7 @@
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 started=$SECONDS
-for tool in apt-get dpkg dpkg-deb lintian fc-match; do
-    command -v "$tool" >/dev/null || fail "missing tool: $tool"
-done
+need_tools apt-get dpkg dpkg-deb lintian fc-match
 
 step "find the package"
 deb_dir=${GLOMIX_PACKAGE_DIR:-$SRC_DIR/build-deb}

@@ -8,7 +8,7 @@
 # can be drawn into, the game says so and ends with code 1.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-command -v weston >/dev/null || fail "missing tool: weston (make test installs it)"
+need_tools weston
 
 # still: waits until weston's output shows the same picture for a while (the
 # game in it idles) and leaves it in SHOT. The game's window fills the output,

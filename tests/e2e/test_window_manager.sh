@@ -8,8 +8,7 @@
 # gives the window the focus counts as a click.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-command -v openbox >/dev/null || fail "missing tool: openbox (make test installs it)"
-command -v xprop >/dev/null || fail "missing tool: xprop (make test installs it)"
+need_tools openbox xprop
 
 # frame_within SW SH: the window's frame lies within the SW x SH screen.
 frame_within() {
