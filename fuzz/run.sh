@@ -43,7 +43,7 @@ echo "fuzz: targets built in $((built - started)) s; running each for $seconds s
 logs=$build/fuzz-logs
 rm -rf "$logs" "$build/fuzz-findings" "$build/fuzz-scratch"
 mkdir -p "$logs" "$build/fuzz-findings" "$build/fuzz-scratch"
-symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true)
+symbolizer=$(command -v llvm-symbolizer || ls /usr/bin/llvm-symbolizer-* 2>/dev/null | sort -V | tail -n 1 || true)
 
 run_target() {
   local t=$1 new=$build/fuzz-new/$1

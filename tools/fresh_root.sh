@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# A fresh Debian 12 machine in a folder, to prove that the README's two
-# commands set up everything they need: a minimal root made by debootstrap
-# (--variant=minbase bookworm) holding a clone of this repository's committed
-# HEAD in /root/glomix, with only make, git and ca-certificates installed.
-# Needs root. CI (.ci/run, or `make fresh-check`) uses it.
+# A freshly installed Debian machine in a folder, to prove that the README's
+# two commands set up everything they need: a minimal root made by debootstrap
+# (--variant=minbase, Debian 13 "trixie" or Debian 12 "bookworm") holding a
+# clone of this repository's committed HEAD in /root/glomix, with only make,
+# git and ca-certificates installed. Needs root. CI (.ci/run, or `make
+# fresh-check`) uses it.
 #
-#   tools/fresh_root.sh create DIR           makes DIR such a root
+#   tools/fresh_root.sh create DIR [RELEASE] makes DIR such a root (bookworm or trixie; default bookworm)
 #   tools/fresh_root.sh run DIR COMMAND...   runs COMMAND as root in DIR's clone
 #   tools/fresh_root.sh remove DIR           ends what still runs in DIR, unmounts, deletes
 #
-# The base system is made once a week and kept as a tarball in $CACHE
-# (/var/cache/glomix-ci); the package files apt downloads inside a root are
-# kept there too, so a second run on the same machine downloads little. Each
+# Each release's base system is made once a week and kept as a tarball in
+# $CACHE (/var/cache/glomix-ci); the package files apt downloads inside a root
+# are kept there too, a folder per release, so a second run on the same
+# machine downloads little. Each
 # root still starts without package lists or any installed package beyond the
 # base. `run` mounts /proc, /sys, /dev, /dev/pts and a fresh /dev/shm into the
 # root for the command's time and unmounts them after, whatever happens; with
@@ -32,7 +34,7 @@ die() {
 }
 
 usage() {
-    sed -n '8,10p' "$0" >&2
+    sed -n '9,11p' "$0" >&2
     exit 2
 }
 
@@ -52,19 +54,20 @@ host_packages() {
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# base_tarball: prints the cached base system, made anew when missing or
-# older than BASE_MAX_AGE_DAYS. Two runs at once take turns (flock).
+# base_tarball RELEASE: prints the cached base system of RELEASE, made anew
+# when missing or older than BASE_MAX_AGE_DAYS. Two runs at once take turns
+# (flock).
 base_tarball() {
-    local tar=$CACHE/bookworm-minbase.tar tmp
+    local release=$1 tar=$CACHE/$1-minbase.tar tmp
     mkdir -p "$CACHE"
     exec 9>"$CACHE/lock"
     flock 9
     if [ -z "$(find "$tar" -mtime -"$BASE_MAX_AGE_DAYS" 2>/dev/null)" ]; then
         host_packages debootstrap >&2
         tmp=$(mktemp -d "$CACHE/base.XXXXXX")
-        echo "fresh_root: debootstrap --variant=minbase bookworm ($MIRROR)" >&2
-        debootstrap --variant=minbase bookworm "$tmp" "$MIRROR" >"$CACHE/debootstrap.log" 2>&1 ||
-            { rm -rf --one-file-system "$tmp"; die "debootstrap failed: $(tail -n 5 "$CACHE/debootstrap.log")"; }
+        echo "fresh_root: debootstrap --variant=minbase $release ($MIRROR)" >&2
+        debootstrap --variant=minbase "$release" "$tmp" "$MIRROR" >"$CACHE/debootstrap-$release.log" 2>&1 ||
+            { rm -rf --one-file-system "$tmp"; die "debootstrap failed: $(tail -n 5 "$CACHE/debootstrap-$release.log")"; }
         tar -C "$tmp" --numeric-owner -cpf "$tar.new" .
         mv "$tar.new" "$tar"
         rm -rf --one-file-system "$tmp"
@@ -93,7 +96,7 @@ end_processes() {
     done
 }
 
-release() {
+release_root() {
     local dir=$1 point
     end_processes "$dir"
     for point in $(mounted_below "$dir"); do
@@ -102,19 +105,23 @@ release() {
 }
 
 cmd_create() {
-    local dir=$1 tar commit
+    local dir=$1 release=${2:-bookworm} tar commit
     need_root
+    case $release in
+        bookworm | trixie) ;;
+        *) die "no such release: $release (bookworm or trixie)" ;;
+    esac
     [ ! -e "$dir" ] || [ -z "$(ls -A "$dir")" ] || die "$dir exists and is not empty"
     commit=$(git -C "$repo" rev-parse HEAD)
-    tar=$(base_tarball)
+    tar=$(base_tarball "$release")
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     tar -C "$dir" --numeric-owner -xpf "$tar"
     chmod 755 "$dir"  # a root folder as on a machine: apt's own user must reach its files
     cat >"$dir/etc/apt/sources.list" <<EOF
-deb $MIRROR bookworm main
-deb $MIRROR bookworm-updates main
-deb $SECURITY_MIRROR bookworm-security main
+deb $MIRROR $release main
+deb $MIRROR $release-updates main
+deb $SECURITY_MIRROR $release-security main
 EOF
     cp /etc/resolv.conf "$dir/etc/resolv.conf"
     # What the package test may change: this root's packages are its own.
@@ -134,8 +141,10 @@ cmd_run() {
     dir=$(cd "$dir" && pwd)
     [ -d "$dir$CLONE" ] || die "$dir is not a root made by '$0 create'"
     RUN_DIR=$dir
-    trap 'release "$RUN_DIR"' EXIT
-    mkdir -p "$CACHE/apt-archives/partial"
+    trap 'release_root "$RUN_DIR"' EXIT
+    local archives
+    archives=$CACHE/apt-archives-$(sed -n 's/^VERSION_CODENAME=//p' "$dir/etc/os-release")
+    mkdir -p "$archives/partial"
     # The root bound onto itself is a mount point, as / is on a real machine:
     # tools inside (unshare --mount) need that to make a namespace of their own.
     mount --bind "$dir" "$dir"
@@ -145,7 +154,7 @@ cmd_run() {
     mount --bind /dev "$dir/dev"
     mount --bind /dev/pts "$dir/dev/pts"
     mount -t tmpfs -o mode=1777,nosuid,nodev shm "$dir/dev/shm"
-    mount --bind "$CACHE/apt-archives" "$dir/var/cache/apt/archives"
+    mount --bind "$archives" "$dir/var/cache/apt/archives"
     local env=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
                LANG=C.UTF-8 TERM="${TERM:-dumb}")
     local proxy
@@ -166,7 +175,7 @@ cmd_remove() {
     need_root
     [ -d "$dir" ] || return 0
     dir=$(cd "$dir" && pwd)
-    release "$dir"
+    release_root "$dir"
     [ -z "$(mounted_below "$dir")" ] || die "still mounted below $dir: $(mounted_below "$dir")"
     rm -rf --one-file-system "$dir"
 }

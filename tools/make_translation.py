@@ -7,7 +7,7 @@ the file and that the Debian package depends on:
   zh_hans.lg  Simplified Chinese    WenQuanYi Micro Hei  (fonts-wqy-microhei)
   zh_hant.lg  Traditional Chinese   WenQuanYi Micro Hei  (fonts-wqy-microhei)
   ja.lg       Japanese              VL PGothic           (fonts-vlgothic)
-  ru.lg       Russian               Liberation Sans      (fonts-liberation2)
+  ru.lg       Russian               Liberation Sans      (fonts-liberation; Debian 12: fonts-liberation2)
 
 The game draws its text as GBK, so every text must survive the trip to GBK
 and back unchanged; the tool stops with an error when one does not.

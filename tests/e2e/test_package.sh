@@ -43,12 +43,17 @@ echo "   lintian took $((SECONDS - t)) s"
 
 step "the fonts of the language files are dependencies"
 depends=$(dpkg-deb -f "$deb" Depends)
+# depends_on PACKAGE: whether Depends names PACKAGE, alone or as one of the
+# alternatives of a dependency ("a (>= 2) | b").
+depends_on() {
+    printf '%s\n' "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//' | grep -qx "$1"
+}
 for lg in "$SRC_DIR"/data/lg/*.lg; do
     font=$(head -n 1 "$lg" | tr -d '\r')
     file=$(fc-match -f '%{file}' "$font")
     owner=$(dpkg -S "$file" 2>/dev/null | cut -d: -f1)
     [ -n "$owner" ] || fail "${lg##*/}: the font $font ($file) comes from no package"
-    printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$owner" ||
+    depends_on "$owner" ||
         fail "${lg##*/}: the font $font comes from $owner, which the package does not depend on ($depends)"
 done
 
@@ -56,7 +61,7 @@ step "the sound library, loaded while the game runs, is a dependency"
 # dpkg-shlibdeps sees only the libraries the command is linked with.
 mixer_owner=$(dpkg -S 'libSDL2_mixer-2.0.so.0' 2>/dev/null | head -n 1 | cut -d: -f1)
 [ -n "$mixer_owner" ] || fail "no package holds libSDL2_mixer-2.0.so.0"
-printf '%s\n' "$depends" | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx "$mixer_owner" ||
+depends_on "$mixer_owner" ||
     fail "the package does not depend on $mixer_owner ($depends)"
 
 # Whatever happens, the machine is left without the package.
