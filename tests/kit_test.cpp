@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -714,13 +715,43 @@ TEST_F(KitDeathTest, CloseBoxEndsTheProcessWithCodeZero) {
 
 // SDL falls back to a windowless driver when no display can be reached; the
 // game must stop with a message rather than run on where nobody can see it.
+namespace {
+
+// Sets (or, with nullptr, removes) an environment variable for its scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
+    }
+    ~ScopedEnv() { set(old_ ? old_->c_str() : nullptr); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void set(const char* value) const {
+        if (value) {
+            setenv(name_, value, 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace
+
+// The child starts with this environment (SDL over SDL3 reads it once, when
+// it is loaded): no driver named (empty, which the test's own start-up keeps),
+// a display nobody answers on.
 TEST(KitNoDisplayDeathTest, WithoutADisplayTheGameStopsInsteadOfRunningUnseen) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedEnv driver("SDL_VIDEODRIVER", "");
+    const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    const ScopedEnv display("DISPLAY", ":9999");
     EXPECT_EXIT(
         {
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("DISPLAY", ":9999", 1);
             gfx_open_window(400, 400);
             std::_Exit(0);
         },

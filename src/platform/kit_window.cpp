@@ -39,9 +39,16 @@ Window& the_window() {
     return w;
 }
 
-// Without a reachable display SDL quietly falls back to a driver that shows no
-// window at all, and the game would run on unseen. Only a driver someone asked
-// for by name (the tests ask for "dummy") may be windowless.
+[[noreturn]] void no_display(const char* reason) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "glomix: no display to open the window on (DISPLAY=%s)%s%s\n", display ? display : "",
+                 reason ? ": " : "", reason ? reason : "");
+    std::exit(1);
+}
+
+// Without a reachable display SDL2 quietly falls back to a driver that shows
+// no window at all, and the game would run on unseen. Only a driver someone
+// asked for by name (the tests ask for "dummy") may be windowless.
 void refuse_windowless_driver() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) {
@@ -49,9 +56,19 @@ void refuse_windowless_driver() {
     }
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked && std::strstr(asked, driver)) return;
-    std::fprintf(stderr, "glomix: no display to open the window on (DISPLAY=%s)\n",
-                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-    std::exit(1);
+    no_display(nullptr);
+}
+
+// SDL over SDL3 (sdl2-compat) tries Wayland before X11, and where no Wayland
+// display can be reached at all (no XDG_RUNTIME_DIR to find its socket in,
+// none named by path) libwayland says so on stderr at every start. There only
+// X11 is tried. A driver the player names (SDL_VIDEODRIVER) stands.
+void skip_unreachable_wayland() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && *asked) return;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (std::getenv("XDG_RUNTIME_DIR") || (wayland && wayland[0] == '/') || !std::getenv("DISPLAY")) return;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 }
 
 // A window's place on the screen: where its client area's top-left corner goes.
@@ -131,10 +148,9 @@ void ensure_video() {
     // the focus arriving, measured when it takes them in, so a click queued
     // behind a focus change lost its press and kept only its release.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "glomix: cannot start the video system: %s\n", SDL_GetError());
-        std::exit(1);
-    }
+    skip_unreachable_wayland();
+    // SDL3 fails here where SDL2 falls back to a windowless driver.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) no_display(SDL_GetError());
     refuse_windowless_driver();
     // X11 has a shared-memory framebuffer of its own: copying a few small
     // rectangles there costs far less than a GL texture upload and present
@@ -145,8 +161,25 @@ void ensure_video() {
     if (!TTF_WasInit()) TTF_Init();
 }
 
+// A driver without a framebuffer of its own (Wayland) shows the window's
+// pixels through SDL's renderer, which needs OpenGL ES over EGL. Without a
+// working EGL some SDL versions crash when the window surface is asked for
+// (2.32) rather than fail, so EGL is tried before any window exists.
+static void refuse_undrawable_driver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return;
+    for (const char* own_framebuffer : {"x11", "dummy", "offscreen"}) {
+        if (std::strcmp(driver, own_framebuffer) == 0) return;
+    }
+    if (SDL_GL_LoadLibrary(nullptr) == 0) return;
+    std::fprintf(stderr, "glomix: cannot draw into the window on this display (%s): %s\n", driver,
+                 SDL_GetError());
+    std::exit(1);
+}
+
 void make_window(int w, int h) {
     Window& win = the_window();
+    refuse_undrawable_driver();
     const Place place = first_place(w, h);
     win.sdl.reset(SDL_CreateWindow(gbk_to_utf8(win.caption).c_str(), place.x, place.y, w, h,
                                    SDL_WINDOW_HIDDEN));

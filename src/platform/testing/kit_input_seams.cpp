@@ -49,7 +49,7 @@ void push_text(char c) {
     ev.type = SDL_TEXTINPUT;
     ev.text.windowID = window_id();
     ev.text.text[0] = c;
-    push(ev);
+    take_in_text(ev);
 }
 
 // Injected events are taken in at once, so keys carry the time they were pressed.

@@ -269,4 +269,11 @@ std::int64_t frames_shown() { return seams().frames_shown; }
 
 void input_injected() { seams().idle_frames = 0; }
 
+void take_in_text(SDL_Event ev) {
+    ev.common.timestamp = SDL_GetTicks();
+    kit::pump_events();
+    kit::translate_event(ev);
+    input_injected();
+}
+
 }  // namespace kit_test

@@ -1,6 +1,6 @@
 // Injected text input as an input method makes it: the text it composes and
-// the text it commits, with no key pressed, pushed into SDL's queue so that the
-// kit's own translation takes them in.
+// the text it commits, with no key pressed, taken in by the kit's own
+// translation.
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,13 +14,6 @@
 namespace kit_test {
 
 namespace {
-
-void push(SDL_Event& ev) {
-    kit::ensure_video();
-    ev.common.timestamp = SDL_GetTicks();
-    SDL_PushEvent(&ev);
-    input_injected();
-}
 
 Uint32 window_id() { return kit::window() ? SDL_GetWindowID(kit::window()) : 0; }
 
@@ -43,10 +36,9 @@ void commit_text(const std::string& utf8) {
         ev.text.windowID = window_id();
         const std::size_t n = chunk_length(utf8, at, sizeof ev.text.text);
         utf8.copy(ev.text.text, n, at);
-        push(ev);
+        take_in_text(ev);
         at += n;
     }
-    kit::pump_events();
 }
 
 void compose_text(const std::string& utf8) {
@@ -57,8 +49,7 @@ void compose_text(const std::string& utf8) {
     utf8.copy(ev.edit.text, n);
     ev.edit.start = 0;
     ev.edit.length = 0;
-    push(ev);
-    kit::pump_events();
+    take_in_text(ev);
 }
 
 }  // namespace kit_test
