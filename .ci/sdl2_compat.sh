@@ -24,9 +24,9 @@ dpkg-query -W -f='${Status}' libsdl2-compat-dev | grep -q 'install ok installed'
 WERROR=ON make --no-print-directory configure-test
 cmake --build build -j "$(nproc)"
 owner=$(sdl2_owner)
-[ "$owner" = libsdl2-compat-shim ] ||
-    { echo "sdl2_compat: the game's SDL2 comes from $owner, not libsdl2-compat-shim" >&2; exit 1; }
-echo "sdl2_compat: the game runs on $(dpkg-query -W -f='${Package} ${Version}' libsdl2-compat-shim)" \
+[ "$owner" = libsdl2-compat ] ||
+    { echo "sdl2_compat: the game's SDL2 comes from $owner, not sdl2-compat" >&2; exit 1; }
+echo "sdl2_compat: the game runs on $(dpkg-query -W -f='${Package} ${Version}' libsdl2-compat)" \
     "over $(dpkg-query -W -f='${Package} ${Version}' 'libsdl3-0*' | head -n 1)"
 cd build
 ../tools/timed.sh "tests on sdl2-compat" ctest --output-on-failure -j "$(nproc)" -LE shipping
