@@ -127,6 +127,19 @@ void resize_in_place(SDL_Window* window, int w, int h) {
     if (after.x != want.x || after.y != want.y) SDL_SetWindowPosition(window, want.x, want.y);
 }
 
+// Once the window shows, its frame is known. SDL2 on X11 lets the window
+// manager put the frame at the corner asked for; SDL over SDL3 puts the
+// client area there, so a window asked for at the area's top edge would have
+// its title bar above the screen. Where the frame sticks out, it is moved in.
+void keep_frame_in_area(SDL_Window* window) {
+    Place now{};
+    SDL_GetWindowPosition(window, &now.x, &now.y);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const Place want = fitted_place(window, now, w, h);
+    if (want.x != now.x || want.y != now.y) SDL_SetWindowPosition(window, want.x, want.y);
+}
+
 }  // namespace
 
 SDL_Window* window() { return the_window().sdl.get(); }
@@ -228,6 +241,7 @@ void gfx_open_window(int w, int h) {
     const bool was_shown = (SDL_GetWindowFlags(win.sdl.get()) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(win.sdl.get());
     if (!was_shown) {
+        kit::keep_frame_in_area(win.sdl.get());
         kit::note_own_show();
     } else if (resized) {
         kit::note_window_resized();
