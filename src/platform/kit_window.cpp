@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/kit.h"
@@ -26,10 +27,16 @@ struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
 
+// A window's place on the screen: where its client area's top-left corner goes.
+struct Place {
+    int x, y;
+};
+
 struct Window {
     std::unique_ptr<SDL_Window, WindowDeleter> sdl;
     std::string caption;  // as the game passed it (8-bit GBK)
     bool x11 = false;
+    std::optional<Place> asked_place;  // asked for at its making, until it first shows
 };
 
 // Never destroyed: the process may end (the close box, a missing display)
@@ -70,11 +77,6 @@ void skip_unreachable_wayland() {
     if (std::getenv("XDG_RUNTIME_DIR") || (wayland && wayland[0] == '/') || !std::getenv("DISPLAY")) return;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 }
-
-// A window's place on the screen: where its client area's top-left corner goes.
-struct Place {
-    int x, y;
-};
 
 // Where a span of `length` starting at `start` lies within [low, low + room):
 // where it is when it fits, else moved just enough to fit; a span longer than
@@ -119,6 +121,10 @@ void resize_in_place(SDL_Window* window, int w, int h) {
     Place before{};
     SDL_GetWindowPosition(window, &before.x, &before.y);
     const Place want = fitted_place(window, before, w, h);
+    // Moved first where the new size needs it: SDL over SDL3 reports the
+    // place it last asked for, which may not be where the window manager has
+    // put the window yet, so the check after the resize alone can miss a move.
+    if (want.x != before.x || want.y != before.y) SDL_SetWindowPosition(window, want.x, want.y);
     SDL_SetWindowSize(window, w, h);
     // A window manager keeps the corner as it resizes; where the new size
     // does not fit there, or the manager moved the window, it is moved.
@@ -127,17 +133,17 @@ void resize_in_place(SDL_Window* window, int w, int h) {
     if (after.x != want.x || after.y != want.y) SDL_SetWindowPosition(window, want.x, want.y);
 }
 
-// Once the window shows, its frame is known. SDL2 on X11 lets the window
-// manager put the frame at the corner asked for; SDL over SDL3 puts the
-// client area there, so a window asked for at the area's top edge would have
-// its title bar above the screen. Where the frame sticks out, it is moved in.
-void keep_frame_in_area(SDL_Window* window) {
-    Place now{};
-    SDL_GetWindowPosition(window, &now.x, &now.y);
+// Once the window first shows, its frame is known. SDL2 on X11 lets the
+// window manager put the frame at the corner asked for; SDL over SDL3 puts
+// the client area there, even after the manager placed the window, so a
+// window asked for at the area's top edge had its title bar above the screen.
+// Where the frame around the client at the asked place does not fit the area,
+// a place where it does is asked for instead.
+void keep_frame_in_area(SDL_Window* window, Place asked) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    const Place want = fitted_place(window, now, w, h);
-    if (want.x != now.x || want.y != now.y) SDL_SetWindowPosition(window, want.x, want.y);
+    const Place want = fitted_place(window, asked, w, h);
+    if (want.x != asked.x || want.y != asked.y) SDL_SetWindowPosition(window, want.x, want.y);
 }
 
 }  // namespace
@@ -161,6 +167,10 @@ void ensure_video() {
     // the focus arriving, measured when it takes them in, so a click queued
     // behind a focus change lost its press and kept only its release.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL over SDL3 moves and resizes windows asynchronously unless told to
+    // wait for each change, as SDL2 does; the window's place and size are read
+    // back right after a change. (SDL2 does not know the hint.)
+    SDL_SetHint("SDL_VIDEO_SYNC_WINDOW_OPERATIONS", "1");
     skip_unreachable_wayland();
     // SDL3 fails here where SDL2 falls back to a windowless driver.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) no_display(SDL_GetError());
@@ -196,6 +206,7 @@ void make_window(int w, int h) {
     const Place place = first_place(w, h);
     win.sdl.reset(SDL_CreateWindow(gbk_to_utf8(win.caption).c_str(), place.x, place.y, w, h,
                                    SDL_WINDOW_HIDDEN));
+    if (place.x != SDL_WINDOWPOS_UNDEFINED) win.asked_place = place;
     if (!win.sdl) {
         std::fprintf(stderr, "glomix: cannot open the window on this display (%s): %s\n",
                      SDL_GetCurrentVideoDriver(), SDL_GetError());
@@ -241,7 +252,8 @@ void gfx_open_window(int w, int h) {
     const bool was_shown = (SDL_GetWindowFlags(win.sdl.get()) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(win.sdl.get());
     if (!was_shown) {
-        kit::keep_frame_in_area(win.sdl.get());
+        if (win.asked_place) kit::keep_frame_in_area(win.sdl.get(), *win.asked_place);
+        win.asked_place.reset();
         kit::note_own_show();
     } else if (resized) {
         kit::note_window_resized();
