@@ -103,15 +103,6 @@ std::string mode_of(const std::string& path) {
     return octal(st.st_mode & 07777);
 }
 
-// Everything in the folder and below, links not followed.
-std::set<std::string> listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        names.insert(item.path().lexically_relative(folder).string());
-    }
-    return names;
-}
-
 std::string names(const std::set<std::string>& set) {
     std::string text;
     for (const auto& n : set) text += n + " ";

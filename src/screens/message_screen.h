@@ -3,7 +3,8 @@
 
 #include <string>
 
-// Shows `text`, broken into lines that fit the window, until the player presses
+// Shows `text` (GBK; only its first thousand bytes or so), broken into lines
+// that fit the window, until the player presses
 // a key or a mouse button (the close box ends the game as on every screen).
 // The launcher's way to tell a player who started the game from a desktop menu
 // why it cannot start; the window needs nothing from the game's folder.
