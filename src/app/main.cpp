@@ -18,8 +18,6 @@
 namespace {
 
 constexpr const char* usage = "usage: glomix [--tell-player TEXT]\n";
-// Of the message, the launcher's one line or a few, more than a window shows.
-constexpr std::size_t message_bytes = 4096;
 
 // What the command line asks for.
 enum class Asked { game, message, help, nothing_known };
@@ -37,15 +35,6 @@ Asked read_command_line(int argc, char** argv, std::string& message) {
         return Asked::message;
     }
     return Asked::nothing_known;
-}
-
-// The message as the window draws it: GBK, on one line of words.
-std::string message_text(std::string utf8) {
-    utf8.resize(std::min(utf8.size(), message_bytes));  // a character cut at the end is left out
-    for (char& c : utf8) {
-        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
-    }
-    return gfx_gbk_from_utf8(utf8);
 }
 
 // The games a failed save left are saved once more; what is lost all the same
@@ -68,7 +57,7 @@ int main(int argc, char** argv) {
     }
     if (asked == Asked::message) {
         open_message_window();
-        message_screen(message_text(message));
+        message_screen(message);
     } else {
         start_up();
         main_menu();

@@ -1,5 +1,6 @@
 #include "screens/message_screen.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -10,13 +11,21 @@
 
 namespace {
 
-// More than the window can show at any size the settings allow.
+// More than the window can show at any size the settings allow, as given
+// (UTF-8) and as drawn (GBK).
+constexpr std::size_t most_given_bytes = 4096;
 constexpr std::size_t most_bytes = 1000;
 constexpr double first_row = 0.15;
 constexpr double row_height = 0.07;
 
-// The text cut to most_bytes, in whole characters.
-std::string bounded(const std::string& text) {
+// The UTF-8 text as GBK on one line of words, cut to most_bytes in whole
+// characters.
+std::string drawable(std::string utf8) {
+    utf8.resize(std::min(utf8.size(), most_given_bytes));  // a character cut at the end is left out
+    for (char& c : utf8) {
+        if (c == '\n' || c == '\t' || c == '\r') c = ' ';
+    }
+    const std::string text = gfx_gbk_from_utf8(utf8);
     if (text.size() <= most_bytes) return text;
     std::size_t end = 0;
     while (end + gbk_character_length(text, end) <= most_bytes) end += gbk_character_length(text, end);
@@ -63,11 +72,11 @@ void draw_message(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void message_screen(const std::string& text) {
+void message_screen(const std::string& utf8) {
     static const std::string caption = "Glomix";
     // Wrapped once: the window keeps its size and font while it shows.
     set_font_size(settings.text_font_size / 2);
-    const std::vector<std::string> lines = wrap(bounded(text), px(0.9));
+    const std::vector<std::string> lines = wrap(drawable(utf8), px(0.9));
     set_font_size(settings.text_font_size);
     bool leaving = false;
     run_screen({.caption = &caption,
