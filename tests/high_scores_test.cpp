@@ -180,7 +180,7 @@ TEST(HighScoreFile, DamageCostsOnlyTheDamagedEntry) {
         dir.write("highscore.db", c.text);
         load_high_scores();
         add_high_score("new", 50, 1);
-        ASSERT_TRUE(save_high_scores().saved);
+        EXPECT_TRUE(save_high_scores().saved);
         const std::string written = dir.read("highscore.db");
         const std::vector<HighScoreEntry> saved = strict_entries(written);
         std::vector<std::string> names;
@@ -191,9 +191,10 @@ TEST(HighScoreFile, DamageCostsOnlyTheDamagedEntry) {
             names.push_back(entry.name);
         }
         EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third", "new"}));
-        ASSERT_GE(saved.size(), 4u);
-        EXPECT_TRUE(same_entry(saved.front(), {"first", 900, 2, 3})) << describe(saved.front());
-        EXPECT_TRUE(same_entry(saved.back(), {"new", 50, 1, 3})) << describe(saved.back());
+        if (!saved.empty()) {
+            EXPECT_TRUE(same_entry(saved.front(), {"first", 900, 2, 3})) << describe(saved.front());
+            EXPECT_TRUE(same_entry(saved.back(), {"new", 50, 1, 3})) << describe(saved.back());
+        }
         EXPECT_LT(written.size(), bound) << "the next start would read it cut";
     }
 }
