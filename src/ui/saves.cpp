@@ -5,22 +5,34 @@
 #include "settings/settings.h"
 #include "ui/notice.h"
 
+namespace {
+
+// Whether the last settings save failed: its changes wait for the next one.
+bool settings_waiting = false;
+
+SaveResult save_settings_noted() {
+    const SaveResult result = save_settings();
+    settings_waiting = !result.saved;
+    return result;
+}
+
+}  // namespace
+
 void save_settings_and_waiting_games() {
     const SavesTogether together;
-    tell_if_not_saved(settings.config_file, save_settings());
+    tell_if_not_saved(settings.config_file, save_settings_noted());
     if (unsaved_game_count() > 0) tell_if_not_saved(settings.highscore_file, save_high_scores());
 }
 
 void save_recorded_game() {
     const SavesTogether together;
     tell_if_not_saved(settings.highscore_file, save_high_scores());
-    tell_if_not_saved(settings.config_file, save_settings());
+    tell_if_not_saved(settings.config_file, save_settings_noted());
 }
 
 std::string save_before_exit() {
     const SavesTogether together;
-    // Only a failed save leaves the stored fields apart from what was saved.
-    if (format_settings(settings) != format_settings(settings_as_saved)) save_settings();
+    if (settings_waiting) save_settings_noted();
     if (unsaved_game_count() == 0) return {};
     const SaveResult result = save_high_scores();
     const int games = unsaved_game_count();
