@@ -2,9 +2,11 @@
 // so as root each case drops to nobody in a child process), in a folder that
 // user owns.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,15 +103,6 @@ std::string mode_of(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return "none";
     return octal(st.st_mode & 07777);
-}
-
-// Everything in the folder and below, links not followed.
-std::set<std::string> listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        names.insert(item.path().lexically_relative(folder).string());
-    }
-    return names;
 }
 
 std::string names(const std::set<std::string>& set) {
@@ -322,57 +315,154 @@ TEST(Save, ASaveTheDiskCannotHoldLeavesTheOldFileWhole) {
     }
 }
 
-// A temporary file left by a game run as another user (root, say) is not the
-// player's to write: the player's own temporary name is used, and the other
-// user's file is left alone.
-TEST(Save, ALeftoverTemporaryFileOfAnotherUserDoesNotBlockTheSave) {
-    if (::getuid() != 0) GTEST_SKIP() << "needs root to leave a file of another user";
-    for (mode_t mode : {0644, 0666}) {
-        SCOPED_TRACE(octal(mode));
-        TempDir dir;
-        put("highscore.db.glomix-tmp", "root's", mode);
-        const std::string report = as_player(dir, [] {
-            Checks check;
-            put("highscore.db", "old", 0644);
-            for (const char* text : {"new", "newer"}) {
-                const SaveResult result = write_file_atomically("highscore.db", text);
-                check.holds(result.saved, std::string("not saved: ") + result.reason);
-                check.equal(content_of("highscore.db"), std::string(text), "content");
+// What lies at a path, links not followed: its kind, and a file's owner, mode
+// and text or a link's target.
+std::string what_lies_at(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "nothing";
+    if (S_ISDIR(st.st_mode)) return "folder";
+    if (S_ISFIFO(st.st_mode)) return "fifo";
+    if (S_ISLNK(st.st_mode)) return "link to " + fs::read_symlink(path).string();
+    return "file of " + std::to_string(st.st_uid) + " " + octal(st.st_mode & 0777) + " " + content_of(path);
+}
+
+struct Leftover {
+    const char* label;
+    bool needs_root;                                  // to leave a file of another user
+    std::function<void(const std::string&)> make;     // at the given temporary name
+};
+
+ino_t inode_of(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Whatever lies at the temporary name (and at the player's own one), the save
+// goes through a new temporary file and a rename, so the old file is never
+// written over in place, and the leftover stays as it was.
+TEST(Save, ALeftoverAtTheTemporaryNameNeverBlocksTheSave) {
+    const auto file_of_root = [](mode_t mode) {
+        return [mode](const std::string& name) { put(name, "root's", mode); };
+    };
+    const Leftover leftovers[] = {
+        {"another user's private file", true, file_of_root(0600)},
+        {"another user's readable file", true, file_of_root(0644)},
+        {"another user's writable file", true, file_of_root(0666)},
+        {"a folder", false, [](const std::string& name) { fs::create_directory(name); }},
+        {"a FIFO", false, [](const std::string& name) { ::mkfifo(name.c_str(), 0666); }},
+        {"a link", false, [](const std::string& name) { fs::create_symlink("elsewhere", name); }},
+        {"a link to the file itself", false, [](const std::string& name) { fs::create_symlink("highscore.db", name); }},
+    };
+    const bool as_root = ::getuid() == 0;
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_TRUE(nobody);
+    const std::string temp = "highscore.db.glomix-tmp";
+    const std::string own_temp = temp + "-" + std::to_string(as_root ? nobody->pw_uid : ::getuid());
+    for (const Leftover& leftover : leftovers) {
+        if (leftover.needs_root && !as_root) continue;
+        for (const bool both_names : {false, true}) {
+            for (const bool existing : {false, true}) {
+                SCOPED_TRACE(std::string(leftover.label) + (both_names ? ", at both names" : "") +
+                             (existing ? ", over an existing file" : ", no file yet"));
+                TempDir dir;
+                leftover.make(temp);
+                if (both_names) leftover.make(own_temp);
+                const std::string before = what_lies_at(temp) + " / " + what_lies_at(own_temp);
+                const std::string report = as_player(dir, [&] {
+                    Checks check;
+                    if (existing) put("highscore.db", "old", 0644);
+                    const ino_t old_inode = inode_of("highscore.db");
+                    const SaveResult result = write_file_atomically("highscore.db", "new");
+                    check.holds(result.saved, "not saved: " + result.reason);
+                    check.equal(content_of("highscore.db"), std::string("new"), "content");
+                    check.holds(!existing || inode_of("highscore.db") != old_inode, "written in place");
+                    std::string expected = "highscore.db " + temp + " ";
+                    if (both_names) expected += own_temp + " ";
+                    check.equal(names(listing(".")), expected, "folder");
+                    return check.report();
+                });
+                EXPECT_EQ(report, "");
+                EXPECT_EQ(what_lies_at(temp) + " / " + what_lies_at(own_temp), before) << "the leftovers";
             }
-            check.equal(content_of("highscore.db.glomix-tmp"), std::string("root's"), "the other user's file");
-            check.equal(names(listing(".")), std::string("highscore.db highscore.db.glomix-tmp "), "folder");
+        }
+    }
+}
+
+// Games saving into one folder at once each apply their change to the file as
+// the others left it: two processes appending a line each time lose none,
+// also in a folder the player may write but not read (where no lock could be
+// taken on the folder itself).
+TEST(Save, UpdatesFromTwoProcessesAtOnceLoseNothing) {
+    constexpr int rounds = 100;
+    for (const mode_t folder_mode : {0755, 0333}) {
+        SCOPED_TRACE("folder " + octal(folder_mode));
+        TempDir dir;
+        const std::string report = as_player(dir, [&] {
+            Checks check;
+            ::chmod(".", folder_mode);
+            pid_t children[2];
+            for (int c = 0; c < 2; ++c) {
+                children[c] = ::fork();
+                if (children[c] == 0) {
+                    bool all = true;
+                    for (int i = 0; i < rounds; ++i) {
+                        all = update_file("highscore.db", 1 << 20, [c](const std::optional<std::string>& now) {
+                                  return now.value_or("") + std::to_string(c) + "\n";
+                              }).saved && all;
+                    }
+                    ::_exit(all ? 0 : 1);
+                }
+            }
+            for (pid_t child : children) {
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                check.holds(WIFEXITED(status) && WEXITSTATUS(status) == 0, "a save failed");
+            }
+            ::chmod(".", 0755);
+            const std::string text = content_of("highscore.db");
+            check.equal(std::count(text.begin(), text.end(), '0'), rounds, "lines of the first process");
+            check.equal(std::count(text.begin(), text.end(), '1'), rounds, "lines of the second process");
             return check.report();
         });
         EXPECT_EQ(report, "");
     }
 }
 
-// Games saving into one folder at once each apply their change to the file as
-// the others left it: two processes appending a line each time lose none.
-TEST(Save, UpdatesFromTwoProcessesAtOnceLoseNothing) {
+// Saves that go together wait for a busy folder once: the second finds the
+// folder busy without waiting again. While a save waits, the window is served.
+TEST(Save, SavesTogetherWaitForABusyFolderOnce) {
     TempDir dir;
-    constexpr int rounds = 100;
-    pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
-        children[c] = ::fork();
-        if (children[c] == 0) {
-            bool all = true;
-            for (int i = 0; i < rounds; ++i) {
-                all = update_file("highscore.db", 1 << 20, [c](const std::optional<std::string>& now) {
-                          return now.value_or("") + std::to_string(c) + "\n";
-                      }).saved && all;
-            }
-            ::_exit(all ? 0 : 1);
-        }
+    static int served = 0;
+    set_lock_wait_service([] { ++served; });
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(lock_file_name, O_RDWR | O_CREAT, 0644);
+        const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+        [[maybe_unused]] const ssize_t told = ::write(ready[1], locked ? "y" : "n", 1);
+        ::pause();
+        ::_exit(0);
     }
-    for (pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    {
+        const SavesTogether together;
+        EXPECT_EQ(write_file_atomically("highscore.db", "a").reason, "another game is saving in this folder");
+        const int served_in_first = served;
+        EXPECT_GT(served_in_first, 0) << "the window was not served while the save waited";
+        EXPECT_FALSE(write_file_atomically("glomix.ini", "b").saved);
+        EXPECT_EQ(served, served_in_first) << "the second save waited again";
     }
-    const std::string text = dir.read("highscore.db");
-    EXPECT_EQ(std::count(text.begin(), text.end(), '0'), rounds);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '1'), rounds);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    set_lock_wait_service(nullptr);
+    // Once the lock is free, saves go through again.
+    EXPECT_TRUE(write_file_atomically("highscore.db", "a").saved);
+    EXPECT_FALSE(dir.exists("glomix.ini"));
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 // A save killed between making its temporary file and renaming it: the child

@@ -55,7 +55,9 @@ struct ReadCase {
     std::vector<Spot> spots;  // positions checked; every slot above count must be empty
 };
 
-TEST(HighScoreFile, ReadingFollowsTheStreamRules) {
+// Entry by entry: an entry is a name line and three lines of one whole number
+// each. The count line is not trusted; the table holds the entries present.
+TEST(HighScoreFile, ReadingTakesTheFileEntryByEntry) {
     const HighScoreEntry empty{};
     const ReadCase cases[] = {
         {"missing file", false, "", 0, {}},
@@ -66,25 +68,30 @@ TEST(HighScoreFile, ReadingFollowsTheStreamRules) {
          {{1, {"  bob  the builder ", 7, 2, 4}}}},
         {"empty name", true, "2\r\n\r\n5\r\n1\r\n3\r\nzed\r\n4\r\n2\r\n5\r\n", 2,
          {{1, {"", 5, 1, 3}}, {2, {"zed", 4, 2, 5}}}},
-        {"count 3, two entries", true, "3\r\na\r\n10\r\n2\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 3,
-         {{1, {"a", 10, 2, 3}}, {2, {"b", 9, 1, 4}}, {3, empty}}},
-        {"text instead of count", true, "many\r\na\r\n10\r\n2\r\n3\r\n", 0, {}},
-        {"count overflows an int", true, "99999999999\r\na\r\n10\r\n2\r\n3\r\n", 0, {}},
-        {"negative count", true, "-4\r\na\r\n10\r\n2\r\n3\r\n", 0, {}},
+        {"count 3, two entries", true, "3\r\na\r\n10\r\n2\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 2,
+         {{1, {"a", 10, 2, 3}}, {2, {"b", 9, 1, 4}}}},
+        {"count 1, two entries", true, "1\r\na\r\n10\r\n2\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 2,
+         {{1, {"a", 10, 2, 3}}, {2, {"b", 9, 1, 4}}}},
+        {"text instead of count", true, "many\r\na\r\n10\r\n2\r\n3\r\n", 1, {{1, {"a", 10, 2, 3}}}},
         {"count 5000", true, numbered_file(5000, 5000), 999,
          {{1, {"p1", 1, 1, 3}}, {999, {"p999", 999, 1, 3}}}},
         {"bare LF", true, "2\na\n1\n2\n3\nb c\n4\n5\n6\n", 2,
          {{1, {"a", 1, 2, 3}}, {2, {"b c", 4, 5, 6}}}},
-        {"numbers share a line", true, "1\r\nn\r\n7 8 9\r\n", 1, {{1, {"n", 7, 8, 9}}}},
-        {"negative numbers", true, "1\r\nn\r\n-7\r\n-8\r\n-9\r\n", 1, {{1, {"n", -7, -8, -9}}}},
-        {"word for a score stops the rest", true,
-         "2\r\na\r\nlots\r\n2\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 2, {{1, {"a", 0, 0, 0}}, {2, empty}}},
-        {"stage runs into text", true, "2\r\na\r\n5\r\n2x\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 2,
-         {{1, {"a", 5, 2, 0}}, {2, empty}}},
-        {"last line without line end", true, "1\r\nlast", 1, {{1, {"last", 0, 0, 0}}}},
-        {"count line ends the file", true, "2\r\n", 2, {{1, empty}, {2, empty}}},
+        {"numbers with blanks and a plus sign", true, "1\r\nn\r\n 7\r\n+8 \r\n\t-9\r\n", 1,
+         {{1, {"n", 7, 8, -9}}}},
+        {"numbers sharing a line make no entry", true, "1\r\nn\r\n7 8 9\r\n", 0, {}},
+        {"a word for a score costs only its entry", true,
+         "2\r\na\r\nlots\r\n2\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 1, {{1, {"b", 9, 1, 4}}}},
+        {"a stage running into text costs only its entry", true,
+         "2\r\na\r\n5\r\n2x\r\n3\r\nb\r\n9\r\n1\r\n4\r\n", 1, {{1, {"b", 9, 1, 4}}}},
+        {"whole last entry without line end", true, "1\r\nlast\r\n1\r\n2\r\n3", 1, {{1, {"last", 1, 2, 3}}}},
+        {"name without numbers", true, "1\r\nlast", 0, {}},
+        {"count line ends the file", true, "2\r\n", 0, {}},
         {"lone CR inside a name stays", true, "1\r\na\rb\r\n1\r\n1\r\n1\r\n", 1,
          {{1, {"a\rb", 1, 1, 1}}}},
+        {"a long name cut to 24 characters", true, "1\r\n" + std::string(30, 'x') + "\r\n1\r\n1\r\n1\r\n", 1,
+         {{1, {std::string(24, 'x'), 1, 1, 1}}}},
+        {"a lone lead byte left out", true, "1\r\nab\xC4\r\n1\r\n1\r\n1\r\n", 1, {{1, {"ab", 1, 1, 1}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -106,15 +113,101 @@ TEST(HighScoreFile, ReadingFollowsTheStreamRules) {
     }
 }
 
+// The entries of a file as the game must write it: a count line that matches
+// them, then four lines an entry, every line ending in CR LF.
+std::vector<HighScoreEntry> strict_entries(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a line without CR LF at byte " << at;
+            return {};
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    if (lines.empty() || (lines.size() - 1) % 4 != 0) {
+        ADD_FAILURE() << lines.size() << " lines: not a count and whole entries";
+        return {};
+    }
+    EXPECT_EQ(lines[0], std::to_string((lines.size() - 1) / 4)) << "the count line";
+    std::vector<HighScoreEntry> entries;
+    for (std::size_t at = 1; at < lines.size(); at += 4) {
+        entries.push_back({lines[at], std::stoi(lines[at + 1]), std::stoi(lines[at + 2]), std::stoi(lines[at + 3])});
+    }
+    return entries;
+}
+
+struct DamageCase {
+    const char* label;
+    std::string text;
+};
+
+// One damaged entry (or count) costs at most that entry: after the file is
+// read, a game added and the table saved, every other entry is there in its
+// order, the new game after them, and no blank entry was made up.
+TEST(HighScoreFile, DamageCostsOnlyTheDamagedEntry) {
+    const std::string first = "first\r\n900\r\n2\r\n3\r\n";
+    const std::string later = "second\r\n800\r\n3\r\n3\r\nthird\r\n700\r\n4\r\n3\r\n";
+    const auto file = [&](const std::string& count, const std::string& damaged) {
+        return count + "\r\n" + first + damaged + later;
+    };
+    constexpr std::size_t bound = 1u << 20;  // what a start reads of the file
+    // Exactly at the bound: a name long enough to fill it.
+    std::string at_bound = file("4", "long\r\n600\r\n2\r\n3\r\n");
+    at_bound.insert(at_bound.find("long") + 4, std::string(bound - at_bound.size(), 'n'));
+    // Past the bound, which falls inside the score of a last entry: 123|456.
+    std::string past_bound = file("5", "long\r\n600\r\n2\r\n3\r\n") + "last\r\n123456\r\n1\r\n3\r\n";
+    past_bound.insert(past_bound.find("long") + 4, std::string(bound - past_bound.size() + 11, 'n'));
+    ASSERT_EQ(past_bound.substr(bound - 3, 6), "123456");
+
+    const DamageCase cases[] = {
+        {"a word for a score", file("4", "broken\r\nabc\r\n2\r\n3\r\n")},
+        {"a decimal score", file("4", "broken\r\n12.5\r\n2\r\n3\r\n")},
+        {"a score beyond an int", file("4", "broken\r\n3000000000\r\n2\r\n3\r\n")},
+        {"a bare LF in a name", file("4", "bro\nken\r\n500\r\n2\r\n3\r\n")},
+        {"a lost line", file("4", "broken\r\n500\r\n2\r\n")},
+        {"a count too big", file("999", "")},
+        {"a huge count", file("1000000000000", "")},
+        {"a negative count", file("-5", "")},
+        {"a file at the read bound", at_bound},
+        {"a file past the read bound", past_bound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        reset_globals();
+        TempDir dir;
+        dir.write("highscore.db", c.text);
+        load_high_scores();
+        add_high_score("new", 50, 1);
+        EXPECT_TRUE(save_high_scores().saved);
+        const std::string written = dir.read("highscore.db");
+        const std::vector<HighScoreEntry> saved = strict_entries(written);
+        std::vector<std::string> names;
+        for (const HighScoreEntry& entry : saved) {
+            EXPECT_FALSE(entry.name.empty()) << "a blank entry was written";
+            // What became of the damaged entry itself does not matter.
+            if (entry.name.rfind("long", 0) == 0 || entry.name.rfind("bro", 0) == 0 || entry.name == "ken") continue;
+            names.push_back(entry.name);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"first", "second", "third", "new"}));
+        if (!saved.empty()) {
+            EXPECT_TRUE(same_entry(saved.front(), {"first", 900, 2, 3})) << describe(saved.front());
+            EXPECT_TRUE(same_entry(saved.back(), {"new", 50, 1, 3})) << describe(saved.back());
+        }
+        EXPECT_LT(written.size(), bound) << "the next start would read it cut";
+    }
+}
+
 TEST(HighScoreFile, AHugeDamagedFileIsReadOnlyUpToACap) {
     reset_globals();
     TempDir dir;
     const std::string long_name(8u << 20, 'x');
-    dir.write("highscore.db", "2\r\n" + long_name + "\r\n5\r\n1\r\n3\r\nb\r\n4\r\n1\r\n3\r\n");
+    dir.write("highscore.db", "2\r\na\r\n5\r\n1\r\n3\r\n" + long_name + "\r\n4\r\n1\r\n3\r\n");
     read_high_scores();
-    EXPECT_EQ(high_scores.count, 2);
-    EXPECT_LT(high_scores.entries[1].name.size(), long_name.size());
-    EXPECT_EQ(high_scores.entries[2].name, "");
+    // The entry the bound cuts is not taken for a whole one.
+    ASSERT_EQ(high_scores.count, 1);
+    EXPECT_EQ(high_scores.entries[1].name, "a");
 }
 
 TEST(HighScoreFile, SavingWritesCrLfLinesInTableOrder) {
@@ -168,10 +261,10 @@ TEST(HighScoreFile, LoadCreatesAMissingFileAndLeavesAnExistingOneAlone) {
     EXPECT_EQ(high_scores.count, 0);
 
     // A damaged file is read, not rewritten: it stays until the next save.
-    const std::string damaged = "3\nonly\n5\n";
+    const std::string damaged = "3\nonly\n5\n1\n3\nbroken\n5\n";
     dir.write("highscore.db", damaged);
     load_high_scores();
-    EXPECT_EQ(high_scores.count, 3);
+    EXPECT_EQ(high_scores.count, 1);
     EXPECT_EQ(high_scores.entries[1].name, "only");
     EXPECT_EQ(dir.read("highscore.db"), damaged);
 }
@@ -205,12 +298,7 @@ TEST(HighScoreFile, ASaveThatCannotCompleteLeavesTheOldFileWholeAndKeepsTheGames
     ASSERT_EQ(high_scores.count, 3);
     EXPECT_EQ(high_scores.entries[1].name, "kept");
     EXPECT_EQ(high_scores.entries[3].name, "newer");
-    int files = 0;
-    for (const auto& item : fs::directory_iterator(dir.path())) {
-        (void)item;
-        ++files;
-    }
-    EXPECT_EQ(files, 1) << "a temporary file was left behind";
+    EXPECT_EQ(listing(dir.path()).size(), 1u) << "a temporary file was left behind";
     settings.highscore_file = "highscore.db";
     EXPECT_TRUE(save_high_scores().saved);
     EXPECT_EQ(dir.read("highscore.db"), "3\r\nkept\r\n10\r\n2\r\n3\r\nnew\r\n99\r\n4\r\n3\r\nnewer\r\n98\r\n4\r\n3\r\n");
@@ -253,6 +341,27 @@ TEST(HighScoreFile, ASaveAddsThisGamesScoresToTheFileAsItIsNow) {
     EXPECT_TRUE(save_high_scores().saved);
     EXPECT_EQ(dir.read("highscore.db"),
               "5\r\n" + earlier + bob + alice + dave + "carol\r\n60\r\n2\r\n3\r\n");
+}
+
+// While no other game has saved into the file since this game read it, a save
+// writes the table as it stands in memory, as the high score screen's sort
+// left it, with the new game last.
+TEST(HighScoreFile, ASingleGamesSaveKeepsTheOrderTheScreenSortedItInto) {
+    reset_globals();
+    TempDir dir;
+    const std::string low = "low\r\n10\r\n1\r\n3\r\n";
+    const std::string high = "high\r\n30\r\n2\r\n3\r\n";
+    const std::string mid = "mid\r\n20\r\n1\r\n3\r\n";
+    dir.write("highscore.db", "2\r\n" + low + high);
+    load_high_scores();
+    sort_high_scores();
+    add_high_score("mid", 20, 1);
+    ASSERT_TRUE(save_high_scores().saved);
+    EXPECT_EQ(dir.read("highscore.db"), "3\r\n" + high + low + mid);
+    sort_high_scores();
+    add_high_score("top", 40, 1);
+    ASSERT_TRUE(save_high_scores().saved);
+    EXPECT_EQ(dir.read("highscore.db"), "4\r\n" + high + mid + low + "top\r\n40\r\n1\r\n3\r\n");
 }
 
 TEST(HighScoreTable, AddingStoresTheGameLast) {

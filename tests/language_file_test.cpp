@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
 
 #include "records/language_file.h"
 #include "records/ui_text.h"
@@ -31,15 +30,6 @@ TEST(LanguageFile, MissingFileIsWrittenFromBuiltInTexts) {
     load_language_file();
     EXPECT_EQ(dir.read("lg\\zh_cn.lg"), built_in_file);
     EXPECT_EQ(ui_text.menu_play, "Play");
-}
-
-// Everything below a folder, links not followed: what a case created.
-std::set<std::string> listing(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& item : fs::recursive_directory_iterator(folder)) {
-        names.insert(item.path().lexically_relative(folder).string());
-    }
-    return names;
 }
 
 struct TemplateCase {
@@ -130,20 +120,24 @@ struct ReadCase {
     const char* name;
     std::string file;
     std::string font_face, pause_resume, label_sound, label_speed;
+    int missing;  // lines the file lacks
 };
 
+// The lines a file lacks keep their built-in English texts; lines it has, even
+// empty ones, are its own.
 TEST(LanguageFile, ReadingRules) {
     std::string resume = numbered_lines(21, "\r\n");
     resume.replace(resume.find("t10\r\n"), 5, "Resume game\r\n");
     const ReadCase cases[] = {
-        {"crlf", numbered_lines(21, "\r\n"), "t1", "t10", "t20", "t21"},
-        {"bare lf", numbered_lines(21, "\n"), "t1", "t10", "t20", "t21"},
-        {"inner spaces kept", resume, "t1", "Resume game", "t20", "t21"},
-        {"twenty lines", numbered_lines(20, "\r\n"), "t1", "t10", "t20", ""},
-        {"last line without end", numbered_lines(20, "\r\n") + "t21", "t1", "t10", "t20", "t21"},
-        {"twenty-five lines", numbered_lines(25, "\r\n"), "t1", "t10", "t20", "t21"},
-        {"empty file", "", "", "", "", ""},
-        {"gbk bytes kept", "\xCB\xCE\xCC\xE5\r\n", "\xCB\xCE\xCC\xE5", "", "", ""},
+        {"crlf", numbered_lines(21, "\r\n"), "t1", "t10", "t20", "t21", 0},
+        {"bare lf", numbered_lines(21, "\n"), "t1", "t10", "t20", "t21", 0},
+        {"inner spaces kept", resume, "t1", "Resume game", "t20", "t21", 0},
+        {"twenty lines", numbered_lines(20, "\r\n"), "t1", "t10", "t20", "Speed", 1},
+        {"an empty last line", numbered_lines(20, "\r\n") + "\r\n", "t1", "t10", "t20", "", 0},
+        {"last line without end", numbered_lines(20, "\r\n") + "t21", "t1", "t10", "t20", "t21", 0},
+        {"twenty-five lines", numbered_lines(25, "\r\n"), "t1", "t10", "t20", "t21", 0},
+        {"empty file", "", "Arial", "Resume game", "Sound", "Speed", 21},
+        {"gbk bytes kept", "\xCB\xCE\xCC\xE5\r\n", "\xCB\xCE\xCC\xE5", "Resume game", "Sound", "Speed", 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,6 +149,7 @@ TEST(LanguageFile, ReadingRules) {
         EXPECT_EQ(ui_text.pause_resume, c.pause_resume);
         EXPECT_EQ(ui_text.label_sound, c.label_sound);
         EXPECT_EQ(ui_text.label_speed, c.label_speed);
+        EXPECT_EQ(language_lines_missing, c.missing);
         EXPECT_EQ(dir.read("lg\\zh_cn.lg"), c.file) << "a present file is never rewritten";
     }
 }

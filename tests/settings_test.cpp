@@ -50,7 +50,17 @@ TEST(SettingsFile, ReadingRules) {
         {"bare lf", "a\nb\n4\n500\n600\n0.5\n0.25\n7\n", "a", "b", 4, 500, 600, 0.5, 0.25, 7},
         {"numbers on one line", "a\nb\n4 500 600 0.5 0.25 7\n", "a", "b", 4, 500, 600, 0.5, 0.25, 7},
         {"word on line four", "a\nb\n4\nwide\n600\n0.5\n0.25\n7\n", "a", "b", 4, 400, 400, 1.0, 1.0, 3},
-        {"empty file", "", "", "", 3, 400, 400, 1.0, 1.0, 3},
+        {"empty file: the default language file", "", "lg\\zh_cn.lg", "", 3, 400, 400, 1.0, 1.0, 3},
+        {"empty first line", "\nb\n", "lg\\zh_cn.lg", "b", 3, 400, 400, 1.0, 1.0, 3},
+        {"a name cut to 24 characters", "a\nabcdefghijklmnopqrstuvwxyz\n", "a", "abcdefghijklmnopqrstuvwx", 3, 400, 400,
+         1.0, 1.0, 3},
+        {"24 Chinese characters kept whole", "a\n" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7"
+         "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7"
+         "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "zz\n", "a",
+         "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5"
+         "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7" "\xcd\xf5" "\xd0\xa1"
+         "\xc3\xf7" "\xcd\xf5" "\xd0\xa1" "\xc3\xf7", 3, 400, 400, 1.0, 1.0, 3},
+        {"a lone lead byte at the end of the name left out", "a\nbob\xcd\n", "a", "bob", 3, 400, 400, 1.0, 1.0, 3},
         {"tiny volume", "a\nb\n3\n400\n400\n1.38778e-016\n1\n3\n", "a", "b", 3, 400, 400, 1.38778e-16, 1.0, 3},
         {"merge count nine kept", "a\nb\n9\n400\n400\n1\n1\n3\n", "a", "b", 9, 400, 400, 1.0, 1.0, 3},
         {"overflowing number stops reading", "a\nb\n3\n99999999999\n500\n1\n1\n3\n", "a", "b", 3, 400, 400, 1.0, 1.0, 3},
@@ -93,7 +103,7 @@ TEST(SettingsFile, ExistingFileIsNeverRewrittenWhileLoading) {
     dir.write("glomix.ini", "");
     load_settings();
     EXPECT_EQ(dir.read("glomix.ini"), "");
-    EXPECT_EQ(settings.language_file, "");
+    EXPECT_EQ(settings.language_file, "lg\\zh_cn.lg");
 }
 
 TEST(SettingsFile, FailedSaveLeavesOldFileWholeAndSaysWhy) {

@@ -79,6 +79,15 @@ bool TempDir::exists(const std::string& name) const {
     return fs::exists(fs::path(path_) / host_path(name));
 }
 
+std::set<std::string> listing(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        if (item.path().filename() == lock_file_name) continue;
+        names.insert(item.path().lexically_relative(folder).string());
+    }
+    return names;
+}
+
 void reset_globals() {
     settings = Settings{};
     settings_as_saved = Settings{};
@@ -87,6 +96,7 @@ void reset_globals() {
     high_scores.count = 0;
     for (auto& e : high_scores.entries) e = HighScoreEntry{};
     high_scores.unsaved.clear();
+    high_scores.file_text.reset();
     told_lines.clear();
     last_key = 0;
     last_mouse = MouseMessage{};

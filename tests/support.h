@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ private:
     std::string path_;
     std::string old_cwd_;
 };
+
+// Everything in the folder and below, links not followed, but the lock files
+// every save leaves in the folder it saves into.
+std::set<std::string> listing(const std::string& folder);
 
 // Every program-wide record back to its start-of-run value.
 void reset_globals();

@@ -30,7 +30,11 @@ void set_drawing_state() {
 }  // namespace
 
 void open_game_window() {
+    // The first caption the window shows is the language file's second line.
+    set_title(ui_text.window_caption);
     gfx_open_window(settings.width, settings.height);
+    // A save waiting for another game's lock keeps the window answering.
+    set_lock_wait_service(gfx_serve_window);
     load_images();
     reopen_window();
     set_drawing_state();
@@ -54,6 +58,10 @@ void start_up() {
     if (!language.saved) {
         std::fprintf(stderr, "glomix: the language file %s was not written: %s\n",
                      host_path(settings.language_file).c_str(), language.reason.c_str());
+    }
+    if (language_lines_missing > 0) {
+        std::fprintf(stderr, "glomix: the language file %s lacks its last %d of %d lines: they are shown in English\n",
+                     host_path(settings.language_file).c_str(), language_lines_missing, ui_text_lines);
     }
     tell_if_not_saved(settings.highscore_file, load_high_scores());
     open_game_window();

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -137,70 +140,123 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
-// Opens a temporary file of the target's for writing. Its name is fixed (per
-// target, or per target and user), so a save cut short (power loss, a kill)
-// leaves at most that one file, which the next save takes over. The lock keeps two running games
-// from writing it at once; the name is checked to still be the locked file (a
-// finished save renames it). Returns -1 with errno set when it cannot be had:
-// not a plain file of the player's own (EPERM), or busy (EWOULDBLOCK).
-int open_temporary(const std::string& temp) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0) return -1;
-        struct stat held {};
-        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_nlink != 1 ||
-            held.st_uid != ::geteuid()) {
-            ::close(fd);
-            errno = EPERM;
-            return -1;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            ::close(fd);
-            ::usleep(10000);
-            continue;
-        }
-        struct stat named {};
-        if (::lstat(temp.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+// Opens a temporary file of the target's by a fixed name, so a save cut short
+// (power loss, a kill) leaves at most that one file, which the next save takes
+// over. Only a plain file of the player's own that no other save holds is
+// used; -1 for anything else.
+int open_fixed_temporary(const std::string& temp) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat held {};
+    bool usable = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1 &&
+                  held.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Still the file the name gives (a save that finished meanwhile renamed it).
+    struct stat named {};
+    usable = usable && ::lstat(temp.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+             named.st_ino == held.st_ino;
+    if (usable) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Opens the temporary file a save writes before renaming it over `target`,
+// and names it in `temp`: "<target>.glomix-tmp", else the player's own
+// "<target>.glomix-tmp-<uid>" (the first may be left by a game run as root),
+// else, when neither can be used for any reason (another user's file, a
+// folder, a FIFO, a link), a new file of a name no file has. So a leftover
+// never blocks a save. -1 with errno when no file can be made (EACCES: a
+// folder the player cannot write).
+int open_temporary(const std::string& target, std::string& temp) {
+    for (const std::string& name : {target + ".glomix-tmp", target + ".glomix-tmp-" + std::to_string(::geteuid())}) {
+        const int fd = open_fixed_temporary(name);
+        if (fd >= 0) {
+            temp = name;
             return fd;
         }
-        ::close(fd);
     }
-    errno = EWOULDBLOCK;
-    return -1;
+    std::string unique = target + ".glomix-tmp-XXXXXX";
+    const int fd = ::mkostemp(unique.data(), O_CLOEXEC);
+    if (fd >= 0) temp = unique;
+    return fd;
 }
 
 SaveResult failed(int error) { return {false, std::error_code(error, std::generic_category()).message()}; }
 
+void (*serve_while_waiting)() = nullptr;
+
+// Opens what a folder's lock is taken on: the lock file in it (made when
+// missing: a folder the player can write but not read has one too), else, in
+// a folder the player cannot write, the folder itself. -1 with errno when
+// neither can be opened.
+int open_lock(const std::string& folder) {
+    const std::string path = folder + lock_file_name;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd;
+}
+
 // Holds the lock of a folder while it lives. Every save of a running game
 // takes it around its read and its write, so games saving into one folder take
-// turns. A folder that cannot be locked (unreadable, or on a file system
-// without such locks) is saved into without; one whose lock another game holds
-// for seconds (stopped in the middle of a save) is busy.
+// turns. Another game holds it only for the moment of its save, so one held
+// for about 2 s belongs to a game stopped in the middle of a save: the folder
+// is busy. Meanwhile the window is served (set_lock_wait_service).
 class FolderLock {
 public:
     explicit FolderLock(const std::string& folder) {
-        fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ < 0) return;
-        for (int attempt = 0; attempt < 200; ++attempt) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
-            if (errno != EWOULDBLOCK) break;  // no locks here: go on without
-            ::usleep(10000);
-            if (attempt == 199) busy_ = true;
+        fd_ = open_lock(folder);
+        if (fd_ < 0) {
+            // A folder that is not there needs no lock: nothing can be saved in it.
+            const bool missing = errno == ENOENT || errno == ENOTDIR;
+            result_ = missing ? failed(errno) : SaveResult{false, "cannot lock its folder: " + failed(errno).reason};
+            return;
         }
-        ::close(fd_);
-        fd_ = -1;
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK) {
+                result_ = {false, "cannot lock its folder: " + failed(errno).reason};
+            } else if (std::chrono::steady_clock::now() >= give_up) {
+                result_ = {false, "another game is saving in this folder"};
+            } else {
+                if (serve_while_waiting) serve_while_waiting();
+                ::usleep(10000);
+                continue;
+            }
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
     }
     ~FolderLock() {
         if (fd_ >= 0) ::close(fd_);
     }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
-    bool busy() const { return busy_; }
+    // Held, or why not.
+    const SaveResult& result() const { return result_; }
 
 private:
     int fd_ = -1;
-    bool busy_ = false;
+    SaveResult result_;
 };
+
+// The locks kept while a SavesTogether lives, by folder (device and inode).
+std::map<std::pair<dev_t, ino_t>, std::shared_ptr<FolderLock>>* kept_locks = nullptr;
+
+std::shared_ptr<FolderLock> lock_folder(const std::string& folder) {
+    struct stat st {};
+    if (!kept_locks || ::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) {
+        return std::make_shared<FolderLock>(folder);
+    }
+    std::shared_ptr<FolderLock>& kept = (*kept_locks)[{st.st_dev, st.st_ino}];
+    if (!kept) kept = std::make_shared<FolderLock>(folder);
+    return kept;
+}
 
 // The new text written over the old file itself, for a folder where no
 // temporary file can be made. The room the new text needs beyond the old one is
@@ -233,14 +289,8 @@ SaveResult write_in_place(const std::string& target, const std::string& content)
 // The text written to a temporary file and renamed over the target; in a
 // folder where no temporary file can be made, over an existing target in place.
 SaveResult replace_file(const std::string& target, const std::string& content, const Keep& keep) {
-    std::string temp = target + ".glomix-tmp";
-    int fd = open_temporary(temp);
-    if (fd < 0 && errno == EPERM) {
-        // The shared name is another user's leftover: the player's own name.
-        temp += '-';
-        temp += std::to_string(::geteuid());
-        fd = open_temporary(temp);
-    }
+    std::string temp;
+    const int fd = open_temporary(target, temp);
     if (fd < 0) {
         // A folder the player may not write: the file the player may write is
         // written in place rather than not at all.
@@ -269,8 +319,8 @@ SaveResult save_file(const std::string& game_path, std::optional<std::size_t> re
     const auto target = resolve_links(host_path(game_path));
     if (!target) return failed(ELOOP);
     if (target->empty()) return failed(ENOENT);
-    const FolderLock lock(folder_of(*target));
-    if (lock.busy()) return {false, "another game is saving in this folder"};
+    const std::shared_ptr<FolderLock> lock = lock_folder(folder_of(*target));
+    if (!lock->result().saved) return lock->result();
 
     Keep keep;
     struct stat old {};
@@ -299,6 +349,21 @@ SaveResult save_file(const std::string& game_path, std::optional<std::size_t> re
 }
 
 }  // namespace
+
+void set_lock_wait_service(void (*serve)()) { serve_while_waiting = serve; }
+
+SavesTogether::SavesTogether() {
+    if (!kept_locks) {
+        kept_locks = new std::map<std::pair<dev_t, ino_t>, std::shared_ptr<FolderLock>>;
+        outermost_ = true;
+    }
+}
+
+SavesTogether::~SavesTogether() {
+    if (!outermost_) return;
+    delete kept_locks;
+    kept_locks = nullptr;
+}
 
 SaveResult write_file_atomically(const std::string& game_path, const std::string& content) {
     return save_file(game_path, std::nullopt, [&content](const std::optional<std::string>&) { return content; });

@@ -45,11 +45,15 @@ struct SaveResult {
 // permissions (a new one gets the umask's); a symbolic link is saved through,
 // replacing the file it names. The temporary file has one fixed name per
 // target ("<name>.glomix-tmp"), so saves cut short leave at most that one file,
-// which the next save takes over; when that name is another user's (left by a
-// game run as root, say) the player's own "<name>.glomix-tmp-<uid>" is used.
-// In a folder the player cannot write, where no temporary file can be made, a
-// file the player may write is written in place instead: room for the new
-// text is claimed first, so a full disk leaves the old file whole.
+// which the next save takes over; when that name cannot be used (another
+// user's file, a folder, a FIFO, a link), the player's own
+// "<name>.glomix-tmp-<uid>" is, and failing that a new name of the save's own.
+// Only in a folder the player cannot write, where no temporary file can be
+// made, a file the player may write is written in place instead: room for the
+// new text is claimed first, so a full disk leaves the old file whole.
+// Every save takes its folder's lock first (the lock file ".glomix-lock" in
+// it; the folder itself where that cannot be made), waiting up to about 2 s
+// for another game's save; without the lock nothing is written.
 SaveResult write_file_atomically(const std::string& game_path, const std::string& content);
 
 // The same for a save that changes the file as it is on disk rather than
@@ -60,6 +64,29 @@ SaveResult write_file_atomically(const std::string& game_path, const std::string
 // other wrote. A file that is there but cannot be read is not saved.
 using FileUpdate = std::function<std::string(const std::optional<std::string>& current)>;
 SaveResult update_file(const std::string& game_path, std::size_t max_bytes, const FileUpdate& update);
+
+// The lock file every save takes in the folder it saves into.
+inline constexpr const char* lock_file_name = ".glomix-lock";
+
+// Called about every 10 ms while a save waits for a folder's lock, so the
+// game's window answers meanwhile (the close box, a window uncovered). None
+// by default; the game sets it once its window is open.
+void set_lock_wait_service(void (*serve)());
+
+// Saves made while one lives take each folder's lock once and keep it until
+// it ends, so saves that go together (both files at the end of a game) wait
+// for a busy folder once, not once each. Within one, nested ones change
+// nothing.
+class SavesTogether {
+public:
+    SavesTogether();
+    ~SavesTogether();
+    SavesTogether(const SavesTogether&) = delete;
+    SavesTogether& operator=(const SavesTogether&) = delete;
+
+private:
+    bool outermost_ = false;
+};
 
 // Whether a file of this path (its links followed) would lie outside the
 // working directory and the folders below it: reached through "..", an

@@ -149,6 +149,10 @@ void gfx_blit_keyed(const KitImage* image, int dx, int dy, int key,
 // Returns at the next slot of a steady n-per-second schedule and shows what
 // was drawn since the last show. n <= 0 never hangs.
 void gfx_pace_frame(double n);
+// Serves the window between frames, for a wait that is not a frame (a save
+// waiting for its folder's lock): takes in its events (input is queued, the
+// close box ends the game) and shows what needs showing, without pacing.
+void gfx_serve_window();
 // Frames shown per second over the latest span of at least half a second.
 double gfx_frame_rate();
 // How many drawing operations have reached the surface so far: a caller can
@@ -163,6 +167,10 @@ MouseMessage gfx_read_mouse();  // waits for a message
 // yet, as GBK (characters GBK cannot hold left out); empty when there is none.
 // It changes without a key: a screen that shows it looks again while it idles.
 std::string gfx_composition();
+// UTF-8 text from outside the window (the command line) as the GBK the kit
+// draws; characters GBK cannot hold, control characters and broken sequences
+// are left out.
+std::string gfx_gbk_from_utf8(const std::string& utf8);
 
 // Seeds MT19937 from the clock in seconds plus the number of earlier seedings.
 void gfx_seed_random();

@@ -77,6 +77,11 @@ void clock_sleep_until(std::int64_t when) {
 
 }  // namespace kit
 
+void gfx_serve_window() {
+    kit::pump_events();
+    kit::show_changes();
+}
+
 void gfx_pace_frame(double n) {
     kit::Pacing& p = kit::pacing();
     if (!(n > 0) || !std::isfinite(n)) {

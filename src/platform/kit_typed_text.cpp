@@ -110,3 +110,9 @@ void note_composition(const std::string& utf8) {
 }  // namespace kit
 
 std::string gfx_composition() { return kit::composition(); }
+
+std::string gfx_gbk_from_utf8(const std::string& utf8) {
+    std::string gbk;
+    for (int code : kit::typed_text_keys(utf8)) gbk += typed_key_text(code);
+    return gbk;
+}

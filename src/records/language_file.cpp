@@ -15,10 +15,23 @@ SaveResult load_language_file() {
     return load_or_write(settings.language_file, read_language_file, write_language_file);
 }
 
+int language_lines_missing = 0;
+
 void read_language_file() {
     auto text = read_whole_file(settings.language_file, language_read_limit);
     std::istringstream in(text ? *text : std::string());
-    for (std::string* field : ui_text_fields(ui_text)) *field = take_line(in);
+    UiText built_in;
+    const auto english = ui_text_fields(built_in);
+    const auto fields = ui_text_fields(ui_text);
+    language_lines_missing = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (in.peek() == std::char_traits<char>::eof()) {
+            *fields[i] = *english[i];
+            ++language_lines_missing;
+        } else {
+            *fields[i] = take_line(in);
+        }
+    }
 }
 
 SaveResult write_language_file() {

@@ -14,7 +14,7 @@
 #include "settings/settings.h"
 #include "screens/settings_list.h"
 #include "ui/draw.h"
-#include "ui/notice.h"
+#include "ui/saves.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
 
@@ -89,7 +89,7 @@ void options_screen() {
                 .on_mouse = [&screen] { handle_options_mouse(screen); },
                 .reopen_on_resize = true},
                screen.leaving);
-    tell_if_not_saved(settings.config_file, save_settings());
+    save_settings_and_waiting_games();
     load_images();
 }
 

@@ -11,7 +11,7 @@
 #include "settings/settings.h"
 #include "screens/settings_list.h"
 #include "ui/draw.h"
-#include "ui/notice.h"
+#include "ui/saves.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
 
@@ -103,7 +103,7 @@ bool pause_screen() {
                 .on_mouse = [&screen] { handle_pause_mouse(screen); },
                 .reopen_on_resize = true},
                screen.leaving);
-    tell_if_not_saved(settings.config_file, save_settings());
+    save_settings_and_waiting_games();
     return screen.return_to_menu;
 }
 

@@ -14,15 +14,13 @@
 #include "screens/pause_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
-#include "ui/gbk_text.h"
-#include "ui/notice.h"
+#include "settings/gbk_text.h"
+#include "ui/saves.h"
 #include "ui/screen_loop.h"
 
 std::string entered_name;
 
 namespace {
-
-constexpr std::size_t name_limit = 24;
 
 // State of one game. mouse_target stays empty until the pointer has lain over a
 // column strip in this game; until then the pair does not chase the pointer.
@@ -211,8 +209,7 @@ bool enter_name() {
 void record_score() {
     settings.player_name = entered_name;
     add_high_score(entered_name, board.score, board.stage);
-    tell_if_not_saved(settings.highscore_file, save_high_scores());
-    tell_if_not_saved(settings.config_file, save_settings());
+    save_recorded_game();
     high_score_screen();
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "settings/data_file.h"
+#include "settings/gbk_text.h"
 
 Settings settings;
 Settings settings_as_saved;
@@ -79,8 +80,10 @@ std::string format_settings(const Settings& record) {
 void parse_settings(const std::string& text, Settings& record) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
+    // An empty line 1 names no file: the default one, which the next save writes.
     record.language_file = take_line(in);
-    record.player_name = take_line(in);
+    if (record.language_file.empty()) record.language_file = Settings{}.language_file;
+    record.player_name = name_from_file(take_line(in));
     take_number(in, record.merge_count);
     take_number(in, record.width);
     take_number(in, record.height);

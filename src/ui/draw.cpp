@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "records/ui_text.h"
-#include "ui/gbk_text.h"
+#include "settings/gbk_text.h"
 #include "settings/settings.h"
 
 namespace {

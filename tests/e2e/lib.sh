@@ -831,6 +831,30 @@ leave_by_high_scores() {
     wait_exit 0
 }
 
+# name_game_as NAME: from the menu (wherever its highlight stands), a game
+# begun and abandoned at once, named NAME in the name entry and taken with
+# Return, where the game records it.
+name_game_as() {
+    keys Up Up Up Return
+    wait_caption "Glomix - Play"
+    keys Escape
+    wait_caption "Glomix - Pause"
+    keys Down Return
+    wait_name_entry
+    keys Escape           # empties the name offered
+    type_text "$1"
+    keys Return
+}
+
+# record_as NAME: name_game_as NAME, then back through the high scores to the
+# menu.
+record_as() {
+    name_game_as "$1"
+    wait_caption "Glomix - HighScore"
+    keys Escape
+    wait_caption "Glomix - Menu"
+}
+
 # record_whole_game NAME: from the menu, plays a game to its end dropping
 # pairs, leaves by the high scores, and checks that highscore.db holds the game
 # under NAME (the name glomix.ini offers).

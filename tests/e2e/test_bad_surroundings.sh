@@ -7,8 +7,8 @@
 e2e_init "$@"
 start_xvfb
 
-# Start, drop two pairs, abandon the game, accept the offered name, leave.
-play_a_little() {
+# Start, drop two pairs, abandon the game, and in the name entry.
+play_to_name_entry() {
     start_playing "$@"
     keys Down
     wait_still
@@ -18,6 +18,10 @@ play_a_little() {
     wait_caption "Glomix - Pause"
     keys Down Return
     wait_name_entry
+}
+# The same, then the offered name accepted, and leave.
+play_a_little() {
+    play_to_name_entry "$@"
     leave_by_high_scores
 }
 
@@ -67,7 +71,9 @@ step "damaged highscore.db"
 make_game_dir
 printf '3\r\nonly one\r\n12' >"$GAME_DIR/highscore.db"
 play_a_little
-[ "$(line_of highscore.db 1)" = 4 ] || fail "count after the game: $(line_of highscore.db 1)"
+# The entry cut short is no entry, and no blank ones are made up for the count.
+[ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = guest ] ||
+    fail "after the game: $(tr '\r\n' '  ' <"$GAME_DIR/highscore.db")"
 expect_whole_files
 
 step "damaged language file"
@@ -90,7 +96,17 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 chmod -R a-w "$GAME_DIR"
 before=$(cd "$GAME_DIR" && find . | sort)
-play_a_little HOME=/nonexistent
+play_to_name_entry HOME=/nonexistent
+keys Return
+wait_caption "Glomix - HighScore"
+keys Escape
+wait_caption "Glomix - Menu"
+keys Escape                 # the game that could not be saved is told before the window goes
+wait_caption Glomix
+grep -qxF "glomix: 1 recorded game was not saved in highscore.db: Permission denied" "$WORK/game.log" ||
+    fail "the unsaved game was not told: $(cat "$WORK/game.log")"
+keys Return
+wait_exit 0
 GAME_RUNNER=""
 after=$(cd "$GAME_DIR" && find . | sort)
 [ "$after" = "$before" ] || fail "the read-only folder changed: $(diff <(echo "$before") <(echo "$after"))"

@@ -59,7 +59,10 @@ expect_said "highscore.db was not saved: Is a directory" 2
 [ "$(line_of glomix.ini 2)" = guest ] || fail "glomix.ini was not saved beside it"
 keys Escape
 wait_caption "Glomix - Menu"
-keys Escape
+keys Escape                     # the game is tried once more, and its loss told
+wait_caption Glomix
+expect_said "1 recorded game was not saved in highscore.db: Is a directory" 1
+keys Return
 wait_exit 0
 [ -d "$GAME_DIR/highscore.db" ] || fail "the folder highscore.db was replaced"
 
@@ -87,3 +90,82 @@ abandon_from_pause
 keys Escape
 wait_exit 0
 [ -d "$GAME_DIR/glomix.ini" ] || fail "the folder glomix.ini was replaced"
+
+# Another game holding the folder's lock (stopped in the middle of a save):
+# hold_lock takes it, free_lock lets it go.
+LOCK_PID=""
+e2e_on_exit() {
+    free_lock
+}
+hold_lock() {
+    local until
+    # In a session of its own, so the sleep that holds it goes with the flock.
+    setsid flock "$GAME_DIR/.glomix-lock" sleep 600 >/dev/null 2>&1 &
+    LOCK_PID=$!
+    deadline until
+    while in_time "$until"; do
+        flock -n "$GAME_DIR/.glomix-lock" true || return 0
+        sleep 0.05
+    done
+    fail "the lock was not taken"
+}
+free_lock() {
+    [ -n "$LOCK_PID" ] || return 0
+    kill -- "-$LOCK_PID" 2>/dev/null
+    wait "$LOCK_PID" 2>/dev/null
+    LOCK_PID=""
+}
+# expect_names NAME...: the names in highscore.db, in file order.
+expect_names() {
+    local got
+    got=$(awk 'NR > 1 && NR % 4 == 2' "$GAME_DIR/highscore.db" | tr -d '\r' | paste -sd ' ')
+    [ "$got" = "$*" ] || fail "highscore.db holds \"$got\", expected \"$*\""
+}
+busy="another game is saving in this folder"
+
+step "a game recorded while another holds the lock is saved with the next options save"
+make_game_dir
+start_game
+wait_caption "Glomix - Menu"
+hold_lock
+record_as alice
+expect_said "highscore.db was not saved: $busy" 1
+expect_names
+free_lock
+keys Up Up Up Down Down Return
+wait_caption "Glomix - Option"
+keys Escape
+wait_caption "Glomix - Menu"
+expect_names alice
+keys Escape
+wait_exit 0
+expect_whole_files
+
+step "games still unsaved at the exit are told in the window and on stderr"
+: >"$WORK/game.log"
+start_game
+wait_caption "Glomix - Menu"
+hold_lock
+record_as bob
+record_as carol
+keys Escape
+wait_caption Glomix
+wait_still
+expect_color 0 0 1 1 FCFC54 200 "the message's text"
+expect_said "2 recorded games were not saved in highscore.db: $busy" 1
+keys Return
+wait_exit 0
+free_lock
+expect_names alice
+
+step "the close box while a save waits for the lock ends the game at once"
+: >"$WORK/game.log"
+start_game
+wait_caption "Glomix - Menu"
+hold_lock
+name_game_as dave
+close_box
+wait_exit 0
+free_lock
+expect_said "highscore.db was not saved: $busy" 0
+expect_names alice

@@ -4,7 +4,8 @@
 # captioned "Glomix - Menu" shows the menu picture with the first item
 # highlighted; the window carries the 256 x 256 icon; the window appeared once
 # (it is not hidden and shown again, which flashes under a window manager);
-# Escape ends the game with code 0.
+# its first caption is the language file's second line; Escape ends the game
+# with code 0.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
@@ -47,6 +48,11 @@ step "the window appeared once"
 [ "$(maps_of_window map)" -eq 1 ] && [ "$(maps_of_window unmap)" -eq 0 ] ||
     fail "the window was mapped $(maps_of_window map) times and unmapped $(maps_of_window unmap) times" \
         "($(tr '\n' ' ' <"$WORK/map_watch.log"))"
+
+step "the first caption is the language file's second line"
+first=$(grep -m 1 "^title $(printf '0x%x' "$WID") " "$WORK/map_watch.log")
+[ "$first" = "title $(printf '0x%x' "$WID") Glomix" ] ||
+    fail "the window's first caption is \"${first#title * }\" ($(tr '\n' ' ' <"$WORK/map_watch.log"))"
 
 step "files of the first start"
 expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'

@@ -80,7 +80,11 @@ if [ -n "$namespace" ]; then
     step "no HOME, no XDG_DATA_HOME, and no home folder for the account"
     with_account ""
     launch "${ACCOUNT[@]}" ::
-    expect_told "neither XDG_DATA_HOME nor HOME is set"
+    expect_told "neither XDG_DATA_HOME nor HOME is set to an absolute path"
+
+    step "a relative HOME counts as none"
+    launch "${ACCOUNT[@]}" :: HOME=games
+    expect_told "neither XDG_DATA_HOME nor HOME is set to an absolute path"
 elif [ -n "$as_root" ]; then
     echo "   SKIP the cases with a made-up account entry: no mount namespace here ($(unshare --mount true 2>&1))"
 else
@@ -125,3 +129,66 @@ wait_exit 0
 tree_digest "$GAME_DIR" >"$WORK/after.tree"
 cmp -s "$WORK/before.tree" "$WORK/after.tree" || fail "the read-only game folder changed"
 chmod -R u+w "$GAME_DIR"
+
+# lg_state DIR: each language file in DIR with its size and whether it is the
+# game's own copy (same), anything else left there too.
+lg_state() {
+    local f
+    for f in "$1"/*; do
+        [ -e "$f" ] || continue
+        if cmp -s "$f" "$DATA/lg/$(basename "$f")"; then
+            echo "$(basename "$f") same"
+        else
+            echo "$(basename "$f") $(wc -c <"$f") bytes: $(head -c 40 "$f" | tr '\r\n' '  ')"
+        fi
+    done
+}
+
+if [ -n "$namespace" ]; then
+    step "a full disk: no language file is left cut; once there is room they are all added"
+    # In a small file system of its own: the game folder is there, and every
+    # byte of room is taken before the launcher copies the language files.
+    # Then room is made, a cut copy of ru.lg and a player's own ja.lg are put
+    # there, and the launcher runs again.
+    mkdir -p "$WORK/small"
+    unshare --mount sh -c '
+        set -e
+        small=$1 data=$2 launcher=$3 out=$4
+        mount -t tmpfs -o size=1m tmpfs "$small"
+        mkdir -p "$small/glomix/lg"
+        ln -s "$data/image" "$small/glomix/image"
+        ln -s "$data/sound" "$small/glomix/sound"
+        dd if=/dev/zero of="$small/filler" bs=4096 2>/dev/null || true
+        run() { env -i PATH=/usr/bin:/bin XDG_DATA_HOME="$small" GLOMIX_BIN=/bin/true GLOMIX_DATA="$data" sh "$launcher"; }
+        run 2>"$out.full.log" || echo "launcher exit $?" >>"$out.full.log"
+        ls -A "$small/glomix/lg" >"$out.full.names"
+        cp -a "$small/glomix/lg" "$out.full.lg"
+        rm "$small/filler"
+        head -c 20 "$data/lg/ru.lg" >"$small/glomix/lg/ru.lg"
+        printf "mine\r\n" >"$small/glomix/lg/ja.lg"
+        run 2>"$out.free.log" || echo "launcher exit $?" >>"$out.free.log"
+        cp -a "$small/glomix/lg" "$out.free.lg"
+    ' sh "$WORK/small" "$DATA" "$LAUNCHER" "$WORK/disk" || fail "cannot run the launcher on a small file system"
+    got=$(lg_state "$WORK/disk.full.lg")
+    [ -z "$got" ] || fail "with the disk full the launcher left: $got ($(cat "$WORK/disk.full.names"))"
+    grep -q "was not added" "$WORK/disk.full.log" || fail "the launcher did not say so: $(cat "$WORK/disk.full.log")"
+    [ -z "$(cat "$WORK/disk.full.names")" ] || fail "with the disk full lg/ holds: $(cat "$WORK/disk.full.names")"
+    got=$(lg_state "$WORK/disk.free.lg")
+    want=$(cd "$DATA/lg" && for f in *; do
+        if [ "$f" = ja.lg ]; then echo "ja.lg 6 bytes: mine  "; else echo "$f same"; fi
+    done)
+    [ "$got" = "$want" ] || fail "once there was room lg/ holds \"$got\", expected \"$want\""
+fi
+
+step "a language file that lacks lines: English for them, said once on stderr"
+make_game_dir
+write_config 3 400 400 1 1 3 guest
+sed -i '1s/.*/lg\\short.lg\r/' "$GAME_DIR/glomix.ini"
+printf 'Arial\r\nKurz\r\n' >"$GAME_DIR/lg/short.lg"
+: >"$WORK/game.log"
+start_game
+wait_caption "Glomix - Menu"
+keys Escape
+wait_exit 0
+n=$(grep -c "short.lg lacks its last 19 of 21 lines" "$WORK/game.log")
+[ "$n" -eq 1 ] || fail "stderr says it $n times: $(cat "$WORK/game.log")"

@@ -43,22 +43,6 @@ open_options() {
     wait_caption "Glomix - Option"
 }
 
-# From the menu: a game begun and abandoned at once, recorded under NAME.
-record_as() {
-    keys Up Up Up Return
-    wait_caption "Glomix - Play"
-    keys Escape
-    wait_caption "Glomix - Pause"
-    keys Down Return
-    wait_name_entry
-    keys Escape           # empties the name offered
-    type_text "$1"
-    keys Return
-    wait_caption "Glomix - HighScore"
-    keys Escape
-    wait_caption "Glomix - Menu"
-}
-
 # expect_settings NAME MUSIC SPEED: glomix.ini's lines 2, 6 and 8.
 expect_settings() {
     local got

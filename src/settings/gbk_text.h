@@ -16,3 +16,10 @@ std::vector<std::size_t> gbk_character_starts(const std::string& text);
 std::size_t gbk_character_count(const std::string& text);
 // The text without its last character (empty stays empty).
 std::string gbk_without_last_character(const std::string& text);
+
+// A player's name holds at most this many characters, typed or read.
+constexpr std::size_t name_limit = 24;
+// A name as a file gives it: its first name_limit characters, without the
+// bytes that begin no whole character (a lead byte with no trail byte after
+// it, a stray 0xFF). Such a byte would fuse with the next letter typed.
+std::string name_from_file(const std::string& text);
