@@ -197,6 +197,10 @@ void translate_window_event(const SDL_WindowEvent& w) {
             if (s.appearance.watching) s.appearance.entered = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: s.held_modifiers = 0; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            undo_maximize();
+            show_all_next();
+            break;
         default: break;
     }
 }

@@ -214,6 +214,13 @@ void make_window(int w, int h) {
     SDL_StartTextInput();
 }
 
+void undo_maximize() {
+    Window& win = the_window();
+    if (!win.sdl || win.w <= 0) return;
+    SDL_RestoreWindow(win.sdl.get());
+    SDL_SetWindowSize(win.sdl.get(), win.w, win.h);
+}
+
 void close_window() {
     Window& win = the_window();
     win.sdl.reset();

@@ -25,6 +25,10 @@ std::mutex& sdl_init_lock();
 void make_window(int w, int h);
 // The real behaviour behind the usable-area hook.
 bool display_usable_area(int& x, int& y, int& w, int& h);
+// The window has the one size the game gives it: a maximize the desktop
+// offers anyway (KWin does, for a window that cannot be resized) is undone at
+// once and the size put back, so the frame fits the picture again.
+void undo_maximize();
 // Destroys the window (a normal exit; the next gfx_open_window starts afresh).
 void close_window();
 
