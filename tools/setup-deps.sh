@@ -5,7 +5,8 @@
 # On a system without dpkg it checks nothing and says so (the README lists the packages).
 set -euo pipefail
 run_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
-          libfontconfig-dev libpng-dev fonts-liberation2 fonts-wqy-microhei fonts-vlgothic)
+          libfontconfig-dev libpng-dev fonts-liberation2 fonts-wqy-microhei fonts-vlgothic
+          libdecor-0-plugin-1-cairo)
 # Building the Debian package: dpkg-shlibdeps and dpkg-buildflags, and file,
 # with which CPack finds the programs to strip and to look up.
 package_pkgs=(dpkg-dev file)

@@ -9,6 +9,10 @@ namespace kit {
 
 // The window, or null before the first gfx_open_window and after shut-down.
 SDL_Window* window();
+// How many of the window's pixels make one unit of its size, across and down:
+// 2 on a Wayland output at scale 2, else 1. The drawing surface has the
+// window's pixels.
+int pixels_per_unit();
 // Whether SDL's video driver is X11: only then does the kit ask the X server
 // itself (platform/x11/).
 bool on_x11();

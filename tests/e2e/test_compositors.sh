@@ -17,15 +17,18 @@
 # window is what differs from the empty desktop, and its rows are found by
 # their text colours.
 
-# compositor mode close (the compositor's close: alt-f4, or a click on the
-# close box at the frame's top right corner)
+# compositor, mode, the compositor's close (alt-f4, or a click on the close
+# box at the frame's top right corner), and whether the window, grown to the
+# top, stays within the output (the game cannot move its window on Wayland,
+# and weston's XWayland does not move a window on request either: weston keeps
+# the corner where it placed the window, so only the size is judged there).
 CASES=(
-    "weston native close-box"
-    "weston xwayland close-box"
-    "mutter native alt-f4"
-    "mutter xwayland alt-f4"
-    "kwin native alt-f4"
-    "kwin xwayland alt-f4"
+    "weston native close-box size-only"
+    "weston xwayland close-box size-only"
+    "mutter native alt-f4 within"
+    "mutter xwayland alt-f4 within"
+    "kwin native alt-f4 within"
+    "kwin xwayland alt-f4 within"
 )
 OUT_W=1000
 OUT_H=800
@@ -61,11 +64,16 @@ if [ "${1:-}" != --case ]; then
     exit 0
 fi
 
-read -r COMPOSITOR MODE CLOSE <<<"$2"
+read -r COMPOSITOR MODE CLOSE KEPT_IN <<<"$2"
 # The least a title bar takes; KWin here has no decoration plugin (Breeze is
 # one of its recommendations), so its windows have no frame at all.
 TITLE=20
-[ "$COMPOSITOR" = kwin ] && TITLE=0
+# How far a pixel differs from the desktop to count as the window's: enough
+# to leave out the faint ends of a frame's shadow; on KWin's black desktop,
+# where nothing casts a shadow, little enough to see the dark foot of the
+# game's pictures.
+TOLERANCE=24
+[ "$COMPOSITOR" = kwin ] && TITLE=0 && TOLERANCE=4
 shift 2
 # A fresh /tmp/.X11-unix: the X servers started here see only each other.
 mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || { echo "cannot mount /tmp/.X11-unix" >&2; exit 1; }
@@ -85,7 +93,7 @@ output_picture() {
     shot_size "$PROBE_OUT"
     BOX=none
     [ -f "$WORK/desktop.rgb" ] || return 0
-    probe changed "$SHOT" "$WORK/desktop.rgb" "$SHOT_W" || fail "cannot compare with the desktop"
+    probe changed "$SHOT" "$WORK/desktop.rgb" "$SHOT_W" "$TOLERANCE" || fail "cannot compare with the desktop"
     BOX=$PROBE_OUT
 }
 
@@ -112,7 +120,8 @@ text_lines() {
     "$X_PROBE" count "$SHOT" "$SHOT_W" "${args[@]}" | tr ' ' '\n' | paste - - |
         awk -v step=4 -v from=$((y1 + (y2 - y1) * ROWS_FROM / 100)) '{ y = from + (NR - 1) * step; ink = $1 + $2
             if (ink >= 6) { if (!open) { open = 1; top = y; red = 0; yellow = 0 } red += $1; yellow += $2 }
-            else if (open) { open = 0; print top, red, yellow } }'
+            else if (open) { open = 0; print top, red, yellow } }
+            END { if (open) print top, red, yellow }'
 }
 
 # selected_row: the one line of text drawn red, counted among all lines of
@@ -248,16 +257,31 @@ step "the width steps up to the top; the window stays within the output"
 press Up
 for ((w = 450; w <= OUT_W; w += 50)); do press Right; done
 expect_selected 2 "Width at the top"
-press Escape
+xdo key Escape || fail "xdotool key Escape"
 ROWS_FROM=50
-expect_selected 3 "back at the menu"
+sleep 1
 # What the window took is what the file keeps now: the player stepped both.
 room_w=$(line_of glomix.ini 4)
 room_h=$(line_of glomix.ini 5)
 echo "   the window at the top: $room_w x $room_h"
 [ "$room_w" -le "$OUT_W" ] && [ $((room_h + TITLE)) -le "$OUT_H" ] && [ "$room_h" -gt $((OUT_H - 100)) ] ||
     fail "the window took $room_w x $room_h on a $OUT_W x $OUT_H output"
-expect_whole_window "$room_w" "$room_h"
+if [ "$KEPT_IN" = within ]; then
+    expect_whole_window "$room_w" "$room_h"
+else
+    output_picture
+    echo "   the output shows $BOX of the window (its size alone is judged here)"
+fi
+
+step "width and height step back down"
+# Keys alone: the grown window may reach past the output.
+for key in Return Down $(printf 'Left %.0s' $(seq 14)) Down $(printf 'Left %.0s' $(seq 10)) Escape; do
+    xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
+    sleep 0.1
+done
+expect_selected 3 "back at the menu"
+[ "$(line_of glomix.ini 4)" -le 450 ] && [ "$(line_of glomix.ini 5)" -le 400 ] ||
+    fail "glomix.ini holds $(line_of glomix.ini 4) x $(line_of glomix.ini 5) after the steps down"
 
 if [ "$COMPOSITOR $MODE" = "kwin native" ]; then
     step "a maximize is undone and the window keeps its size"

@@ -39,12 +39,13 @@
  *     least half opaque over a dark background: each channel of 0x80 or more
  *     at least half its value, each other channel at most its value + 8)
  *   x_probe digest FILE W X1 Y1 X2 Y2...        a digest of the box's pixels
- *   x_probe changed FILE REFERENCE W
+ *   x_probe changed FILE REFERENCE W [TOLERANCE]
  *     Prints "X1 Y1 X2 Y2", the smallest box x1 <= x < x2, y1 <= y < y2
  *     holding every row and column in which 32 pixels or more differ from the
- *     same-sized REFERENCE by more than 24 in a channel (what a compositor's
- *     output shows of windows over its background, leaving out a pointer it
- *     draws and a background's faint changes); "none" when none do.
+ *     same-sized REFERENCE by more than TOLERANCE (default 24) in a channel:
+ *     what a compositor's output shows of windows over its background,
+ *     leaving out a pointer it draws, a background's faint changes and the
+ *     faint ends of shadows; "none" when none do.
  *
  *   x_probe serve
  *     Runs such commands read from stdin (see serve below), for a whole script.
@@ -296,8 +297,9 @@ static unsigned char* read_whole(const char* file, long* size) {
 }
 
 /* changed: the box of the pixels of a raw RGB file that differ from another. */
-static int changed_box(char** argv) {
+static int changed_box(int argc, char** argv) {
     long size = 0, ref_size = 0, w = atol(argv[3]);
+    const int tolerance = argc > 4 ? atoi(argv[4]) : 24;
     unsigned char* rgb = read_whole(argv[1], &size);
     unsigned char* ref = read_whole(argv[2], &ref_size);
     if (!rgb || !ref || size != ref_size || w <= 0) {
@@ -312,7 +314,9 @@ static int changed_box(char** argv) {
         for (long x = 0; x < w; ++x) {
             const unsigned char* p = rgb + (y * w + x) * 3;
             const unsigned char* q = ref + (y * w + x) * 3;
-            if (abs(p[0] - q[0]) <= 24 && abs(p[1] - q[1]) <= 24 && abs(p[2] - q[2]) <= 24) continue;
+            if (abs(p[0] - q[0]) <= tolerance && abs(p[1] - q[1]) <= tolerance && abs(p[2] - q[2]) <= tolerance) {
+                continue;
+            }
             ++in_row;
             ++in_column[x];
         }
@@ -492,7 +496,7 @@ static int run(int argc, char** argv) {
         (argc >= 7 && (argc - 3) % 4 == 0 && !strcmp(cmd, "digest"))) {
         return file_boxes(argc, argv);
     }
-    if (argc == 4 && !strcmp(cmd, "changed")) return changed_box(argv);
+    if ((argc == 4 || argc == 5) && !strcmp(cmd, "changed")) return changed_box(argc, argv);
     int find = !strcmp(cmd, "find") && argc == 2;
     int name = !strcmp(cmd, "name") && argc == 2;
     int size = !strcmp(cmd, "size") && argc == 2;
@@ -508,7 +512,7 @@ static int run(int argc, char** argv) {
                 "     | sync WINDOW TIMEOUT_MS | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE\n"
                 "     | still WINDOW QUIET_MS TIMEOUT_MS FILE\n"
                 "     | grab WINDOW FILE | count FILE W (X1 Y1 X2 Y2 RRGGBB)...\n"
-                "     | digest FILE W (X1 Y1 X2 Y2)... | changed FILE REFERENCE W | keysym NAME | serve\n");
+                "     | digest FILE W (X1 Y1 X2 Y2)... | changed FILE REFERENCE W [TOLERANCE] | keysym NAME | serve\n");
         return 2;
     }
     if (!open_display()) return 5;
