@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/falling_pair.h"
-#include "game/settle_merge.h"
+#include "screens/board_view.h"
+#include "screens/settle_and_merge.h"
 #include "game_fixture.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/level_colors.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
 
@@ -172,19 +173,6 @@ TEST_F(BoardPicture, RedrawBoardRepaintsEverythingAtTheNewSize) {
     EXPECT_TRUE(box_shows(0.1, 0.8, 0.3, 0.9, level_colors[3])) << "level 2's count";
     EXPECT_FALSE(box_shows(0.1, 0.9, 0.3, 1.0, level_colors[2])) << "level 1 has no count";
     EXPECT_EQ(kit_test::pixel(450, py(0.3)), 0xFC5454);
-}
-
-TEST(Board, EntryOccupiedLooksOnlyAtTheEntryRows) {
-    reset_globals();
-    struct Case {
-        int x, y;
-        bool occupied;
-    } cases[] = {{4, 2, true}, {10, 3, true}, {7, 4, false}, {1, 3, false}, {3, 2, false}};
-    for (const Case& c : cases) {
-        board = Board{};
-        board.cells[c.x][c.y] = 1;
-        EXPECT_EQ(entry_occupied(), c.occupied) << c.x << "," << c.y;
-    }
 }
 
 }  // namespace

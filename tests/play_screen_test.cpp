@@ -15,6 +15,7 @@
 #include "game_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/level_colors.h"
 #include "platform/kit.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/settle_merge.h"
+#include "screens/settle_and_merge.h"
 #include "game_fixture.h"
 #include "settings/settings.h"
 #include "support.h"

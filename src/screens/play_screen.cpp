@@ -7,14 +7,16 @@
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/name_code.h"
-#include "game/settle_merge.h"
+#include "screens/board_view.h"
 #include "screens/high_score_screen.h"
 #include "records/high_scores.h"
 #include "records/ui_text.h"
 #include "screens/pause_screen.h"
+#include "screens/settle_and_merge.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "ui/gbk_text.h"
+#include "ui/level_colors.h"
 #include "ui/notice.h"
 #include "ui/screen_loop.h"
 
@@ -23,6 +25,8 @@ std::string entered_name;
 namespace {
 
 constexpr std::size_t name_limit = 24;
+// The hidden mode's greeting is drawn as GBK text like every other string of the game.
+const std::string greeting = "\xBF\xC9\xB0\xAE\xB5\xC4";
 
 // State of one game. mouse_target stays empty until the pointer has lain over a
 // column strip in this game; until then the pair does not chase the pointer.
@@ -60,7 +64,7 @@ void act_on_key(PlayState& play) {
 // One step of the pair toward the column strip last under the pointer.
 void follow_pointer(const PlayState& play) {
     if (!play.mouse_target) return;
-    int right = rightmost_pair_column();
+    int right = rules::rightmost_pair_column(board);
     if (right == 0) return;
     if (right > *play.mouse_target) move_pair_left();
     if (right < *play.mouse_target) move_pair_right();
@@ -108,6 +112,23 @@ void play_turn(PlayState& play) {
     spawn_pair();
     run_input_loop(play);
     if (!play.game_over) settle_and_merge();
+}
+
+void draw_greeting(int colour) {
+    draw_text_box(greeting, 0.4, 0.4, 0.9, 0.5, colour, settings.fill_color);
+    draw_text_box(typed_code, 0.4, 0.5, 0.9, 0.6, colour, settings.fill_color);
+}
+
+// Five rounds through level_colors[2..11] at 20 frames per second, then the
+// greeting rests in the stage's colour.
+void flash_greeting() {
+    for (int round = 0; round < 5; ++round) {
+        for (int k = 1; k <= 10; ++k) {
+            gfx_pace_frame(20);
+            draw_greeting(level_colors[k + 1]);
+        }
+    }
+    draw_greeting(level_colors[board.stage]);
 }
 
 // One frame at speed div 2 frames per second. At speed 1 (or a hand-edited
@@ -217,6 +238,14 @@ void record_score() {
 }
 
 }  // namespace
+
+void check_name_code() {
+    if (!rules::check_name_code(board, typed_code, last_key)) return;
+    settings.merge_count_max = 50;
+    settings.merge_count_min = 1;
+    play_sound("sound\\gameover.mp3", "");
+    flash_greeting();
+}
 
 bool pause_game() {
     const bool return_to_menu = pause_screen();

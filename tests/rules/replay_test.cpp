@@ -1,6 +1,7 @@
-// Whole games from a seed and a script of moves, run through the real turn
-// functions with the virtual clock. They pin the rules end to end: any change
-// to the draws, the moves, gravity, merging or scoring shows up here.
+// Whole games from a seed and a script of moves, run through the rules the play
+// screen plays out, with no window: the turn's test for the entry rows, the new
+// pair, its moves and the cascade. They pin the rules end to end: any change to
+// the draws, the moves, gravity, merging or scoring shows up here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,11 +10,8 @@
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/settle_merge.h"
-#include "game_fixture.h"
-#include "settings/settings.h"
-#include "support.h"
-#include "platform/testing/kit_test.h"
-#include "platform/testing/media_test.h"
+#include "rules/board_rows.h"
+#include "rules/reference_random.h"
 
 namespace {
 
@@ -40,17 +38,17 @@ struct ReplayCase {
 };
 
 // Plays turns until a turn would begin with a ball in the entry rows.
-int play_script(const std::vector<std::string>& turns) {
+int play_script(const std::vector<std::string>& turns, int merge_count, const RandomSource& random) {
     int played = 0;
     for (const std::string& moves : turns) {
-        if (entry_occupied()) break;
-        spawn_pair();
+        if (entry_occupied(board)) break;
+        rules::spawn_pair(board, random);
         for (char m : moves) {
-            if (m == 'L') move_pair_left();
-            if (m == 'R') move_pair_right();
-            if (m == 'T') rotate_pair();
+            if (m == 'L') rules::move_pair_left(board);
+            if (m == 'R') rules::move_pair_right(board);
+            if (m == 'T') rules::rotate_pair(board);
         }
-        settle_and_merge();
+        rules::settle_and_merge(board, merge_count);
         ++played;
     }
     return played;
@@ -71,18 +69,12 @@ TEST(Replay, ScriptedGamesEndInKnownBoards) {
     };
     for (const ReplayCase& c : cases) {
         SCOPED_TRACE(c.name);
-        reset_globals();
-        TempDir dir;
-        game_fixture::write_test_images(dir);
-        open_test_window();
-        media_test::record(true);
-        settings.merge_count = c.merge_count;
+        board = Board{};
+        rules::reset_board(board);
         board.hidden_mode = c.hidden_mode;
-        kit_test::seed_random(c.seed);
-        reset_board();
 
-        EXPECT_EQ(play_script(script), c.turns);
-        EXPECT_EQ(game_fixture::get_rows(2, 9), c.rows);
+        EXPECT_EQ(play_script(script, c.merge_count, reference_random::seeded(c.seed)), c.turns);
+        EXPECT_EQ(board_rows::get_rows(2, 9), c.rows);
         EXPECT_DOUBLE_EQ(board.score, c.score);
         EXPECT_EQ(board.max_level, c.max_level);
         EXPECT_EQ(board.stage, c.stage);
