@@ -8,6 +8,7 @@
 #include "screens/settle_and_merge.h"
 #include "game_fixture.h"
 #include "settings/settings.h"
+#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
 #include "ui/level_colors.h"
@@ -38,14 +39,13 @@ std::vector<int> snapshot(int left, int top, int right, int bottom) {
     return pixels;
 }
 
-class BoardPicture : public ::testing::Test {
+// With the stand-in pictures, which each test loads by opening its window.
+class BoardPicture : public ScreenTest {
 protected:
     void SetUp() override {
-        reset_globals();
-        game_fixture::write_test_images(dir_);
-        media_test::record(true);
+        ScreenTest::SetUp();
+        game_fixture::write_test_images(dir);
     }
-    TempDir dir_;
 };
 
 struct WindowSize {

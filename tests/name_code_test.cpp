@@ -8,6 +8,7 @@
 #include "screens/board_view.h"
 #include "screens/play_screen.h"
 #include "settings/settings.h"
+#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
 #include "ui/level_colors.h"
@@ -29,17 +30,7 @@ void feed_text(const std::string& text) {
 
 // The name code as the play screen runs it: its sound, its flash and the
 // merge-count bounds it opens (the matching itself: rules/name_code_test.cpp).
-class NameCode : public ::testing::Test {
-protected:
-    void SetUp() override {
-        reset_globals();
-        open_test_window();
-        media_test::record(true);
-    }
-    void TearDown() override { media_test::record(false); }
-
-    TempDir dir;
-};
+class NameCode : public ScreenTest {};
 
 TEST_F(NameCode, SwitchesOnAtTheLastLetterWithSoundBoundsAndFlash) {
     settings.merge_count = 3;
