@@ -243,7 +243,7 @@ void check_name_code() {
     if (!rules::check_name_code(board, typed_code, last_key)) return;
     settings.merge_count_max = 50;
     settings.merge_count_min = 1;
-    play_sound("sound\\gameover.mp3", "");
+    play_sound(Effect::hidden_mode_on);
     flash_greeting();
 }
 
@@ -254,17 +254,13 @@ bool pause_game() {
 }
 
 void play_turn_music() {
-    if (board.max_level <= 8) {
-        play_music("sound\\bg1.mp3", "repeat");
-    } else {
-        play_music("sound\\bg2.mp3", "repeat");
-    }
+    play_music(board.max_level <= 8 ? Music::early_levels : Music::late_levels);
 }
 
 void finish_game() {
-    play_sound("sound\\gameover.mp3", "");
+    play_sound(Effect::game_over);
     game_over_pause();
-    play_music("sound\\bg3.mp3", "repeat");
+    play_music(Music::closing);
     bool qualifies = !board.hidden_mode && settings.merge_count >= 2 && settings.merge_count <= 5;
     if (qualifies && enter_name()) record_score();
     board.hidden_mode = false;

@@ -23,7 +23,7 @@ void settle(const std::vector<CellChanges>& passes) {
         // clamps it, and any int times 15 must not overflow.
         gfx_pace_frame(settings.speed * 15.0);
     }
-    if (fell) play_sound("sound\\down.mp3", "");
+    if (fell) play_sound(Effect::ball_fell);
 }
 
 // Each group's cells emptied with its level's digits on them, and the panel
@@ -52,12 +52,12 @@ void wipe_empty_cells(const rules::MergePass& pass) {
 void show_merges(const rules::MergePass& pass, double cascade_bonus) {
     show_groups(pass);
     gfx_pace_frame(settings.speed + cascade_bonus);  // a double sum: no overflow
-    play_sound("sound\\clear.mp3", "");
+    play_sound(Effect::groups_cleared);
     wipe_empty_cells(pass);
     gfx_pace_frame(settings.speed);
-    play_sound("sound\\create.mp3", "");
+    play_sound(Effect::balls_created);
     if (pass.level_up) {
-        play_sound("sound\\levelup.mp3", "");
+        play_sound(Effect::level_up);
         draw_cell(pass.level_up->level, 1, 11 - pass.level_up->level);
         draw_panel(*pass.level_up);
     }
