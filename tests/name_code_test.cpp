@@ -18,11 +18,8 @@
 
 namespace {
 
-// One key as the play loop hands it over: last_key set, then the check.
-void feed(int key) {
-    last_key = key;
-    check_name_code();
-}
+// One key as the play loop hands it over.
+void feed(int key) { check_name_code(key); }
 
 void feed_text(const std::string& text) {
     for (char c : text) feed(static_cast<unsigned char>(c));

@@ -40,17 +40,21 @@ bool pressed(int button) {
     return last_mouse.kind == mouse_press && (last_mouse.buttons & button) != 0;
 }
 
-// Keys are translated in last_key first, so the pause screen and the name code
-// see Backspace as Escape, Tab as Up, Space and Enter as Down.
-void act_on_key(PlayState& play) {
-    switch (last_key) {
-        case key_backspace: last_key = key_escape; break;
-        case key_tab: last_key = key_up; break;
+// The play loop's aliases, applied to a key before it acts: Backspace pauses
+// as Escape does, Tab turns as Up does, Space and Enter drop as Down does.
+int play_key(int key) {
+    switch (key) {
+        case key_backspace: return key_escape;
+        case key_tab: return key_up;
         case key_space:
-        case key_enter: last_key = key_down; break;
-        default: break;
+        case key_enter: return key_down;
+        default: return key;
     }
-    switch (last_key) {
+}
+
+// The key table; then the name code sees every key, as the table saw it.
+void act_on_key(PlayState& play, int key) {
+    switch (key) {
         case key_left: move_pair_left(); break;
         case key_right: move_pair_right(); break;
         case key_up: rotate_pair(); break;
@@ -58,7 +62,7 @@ void act_on_key(PlayState& play) {
         case key_escape: play.game_over = pause_game(); break;
         default: break;
     }
-    check_name_code();
+    check_name_code(key);
 }
 
 // One step of the pair toward the column strip last under the pointer.
@@ -91,7 +95,7 @@ void act_on_mouse(PlayState& play) {
 // changes, and the caption was set when the turn began: a pass only waits and
 // acts.
 void run_input_loop(PlayState& play) {
-    const ScreenPass pass{.on_key = [&play] { act_on_key(play); },
+    const ScreenPass pass{.on_key = [&play] { act_on_key(play, play_key(last_key)); },
                           .on_mouse = [&play] { act_on_mouse(play); },
                           .repaint = redraw_board};
     play.dropped = false;
@@ -180,12 +184,12 @@ bool escape_name(bool& cancelled) {
 // The name entry table for one key; returns true when the entry ends.
 // Typed characters are GBK, one or two bytes each; the limit and Backspace
 // count whole characters.
-bool act_on_name_key(bool& cancelled) {
-    if (const std::string typed = typed_key_text(last_key); !typed.empty()) {
+bool act_on_name_key(int key, bool& cancelled) {
+    if (const std::string typed = typed_key_text(key); !typed.empty()) {
         if (gbk_character_count(entered_name) < name_limit) entered_name += typed;
         return false;
     }
-    switch (last_key) {
+    switch (key) {
         case key_backspace:
             entered_name = gbk_without_last_character(entered_name);
             return false;
@@ -212,7 +216,7 @@ bool enter_name() {
                         composing = gfx_composition();
                         draw_name_entry(composing);
                     },
-                .on_key = [&] { ended = act_on_name_key(cancelled); },
+                .on_key = [&] { ended = act_on_name_key(last_key, cancelled); },
                 .on_mouse = [&] { ended = act_on_name_mouse(cancelled); },
                 // A composition changes with no key: the box follows it.
                 .while_idle =
@@ -239,8 +243,8 @@ void record_score() {
 
 }  // namespace
 
-void check_name_code() {
-    if (!rules::check_name_code(board, typed_code, last_key)) return;
+void check_name_code(int key) {
+    if (!rules::check_name_code(board, typed_code, key)) return;
     settings.merge_count_max = 50;
     settings.merge_count_min = 1;
     play_sound(Effect::hidden_mode_on);
