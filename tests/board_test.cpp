@@ -79,6 +79,29 @@ TEST_F(BoardPicture, MergeRepaintsTheCellsItChanges) {
     }
 }
 
+// A cascade is recorded whole before it is shown: each pass must be painted
+// as it left the board, not as the cascade ends. Here the first pass merges
+// three 1s into a 2 and the second, after the 2 above has fallen, three 2s
+// into a 3: two level-ups, two new balls on the ladder.
+TEST_F(BoardPicture, ACascadeShowsEachPassAsItLeftTheBoard) {
+    open_test_window();
+    reset_board();
+    put_rows(9, {"12.....", "112...."});
+    for (int x = 4; x <= 10; ++x) {
+        for (int y = 9; y <= 10; ++y) draw_cell(board.cells[x][y], x, y);
+    }
+
+    settle_and_merge();
+
+    ASSERT_EQ(board.max_level, 3);
+    for (int level = 1; level <= 3; ++level) EXPECT_EQ(centre(1, 11 - level), ball_color(level)) << level;
+    EXPECT_TRUE(box_shows(0.1, 0.9, 0.3, 1.0, level_colors[2])) << "level 1's count";
+    EXPECT_TRUE(box_shows(0.1, 0.8, 0.3, 0.9, level_colors[3])) << "level 2's count";
+    EXPECT_TRUE(box_shows(0.3, 0.0, 1.0, 0.1, level_colors[3])) << "the score in stage 3's colour";
+    EXPECT_EQ(centre(4, 10), ball_color(3));
+    EXPECT_EQ(centre(5, 10), block_color(4, 9));
+}
+
 TEST_F(BoardPicture, PairMovesRepaintTheCellsTheyTouch) {
     open_test_window();
     reset_board();
