@@ -1,7 +1,7 @@
-// Whole games from a seed and a script of moves, run through the rules the play
-// screen plays out, with no window: the turn's test for the entry rows, the new
-// pair, its moves and the cascade. They pin the rules end to end: any change to
-// the draws, the moves, gravity, merging or scoring shows up here.
+// The replays through the rules the play screen plays out, with no window: the
+// turn's test for the entry rows, the new pair, its moves and the cascade. They
+// pin the rules end to end: any change to the draws, the moves, gravity,
+// merging or scoring shows up here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,30 +12,9 @@
 #include "game/settle_merge.h"
 #include "rules/board_rows.h"
 #include "rules/reference_random.h"
+#include "rules/replay_cases.h"
 
 namespace {
-
-// One turn's moves before the drop: L left, R right, T turn.
-const std::vector<std::string> script = {
-    "",    "LLL", "RRR", "T",   "TLL", "TRRR", "L",  "RR",  "TL",  "R",   "LL",  "TRR",
-    "TLLL", "RRRR", "",  "TT",  "LLT", "RRT",  "TR", "L",   "RRR", "T",   "LL",  "TTRR",
-    "TLL", "R",   "",    "LLL", "TRRR", "RR",  "TL", "",    "LLLL", "T",  "RRR", "TTL",
-    "L",   "TRR", "RRRR", "LL", "T",   "",     "TLLL", "R", "RR",  "TT",  "LLL", "TR",
-};
-
-struct ReplayCase {
-    const char* name;
-    std::uint32_t seed;
-    int merge_count;
-    bool hidden_mode;
-    // Expected at the end: turns played before the entry rows stayed occupied
-    // (or the script ran out), the area rows 2..10, score and progress.
-    int turns;
-    std::vector<std::string> rows;
-    double score;
-    int max_level, stage;
-    std::vector<int> merged_counts;  // levels 1..10
-};
 
 // Plays turns until a turn would begin with a ball in the entry rows.
 int play_script(const std::vector<std::string>& turns, int merge_count, const RandomSource& random) {
@@ -55,25 +34,13 @@ int play_script(const std::vector<std::string>& turns, int merge_count, const Ra
 }
 
 TEST(Replay, ScriptedGamesEndInKnownBoards) {
-    const ReplayCase cases[] = {
-        // Ends by a ball left in row 3 of a full column.
-        {"merge count 3", 20240601u, 3, false, 37,
-         {".......", ".4.....", "32.....", "354....", "214....", "4422...", "1154..3", "3435243",
-          "3141532"},
-         2646, 5, 5, {8, 22, 21, 8, 0, 0, 0, 0, 0, 0}},
-        // Equal-level pairs; plays the whole script.
-        {"hidden mode, merge count 2", 7u, 2, true, 48,
-         {".......", ".......", ".......", "5...8..", "67..4..", "748.24.", "481276.", "5358324",
-          "6145141"},
-         3904, 8, 8, {4, 11, 23, 29, 23, 17, 9, 0, 0, 0}},
-    };
-    for (const ReplayCase& c : cases) {
+    for (const replay::ReplayCase& c : replay::cases()) {
         SCOPED_TRACE(c.name);
         board = Board{};
         rules::reset_board(board);
         board.hidden_mode = c.hidden_mode;
 
-        EXPECT_EQ(play_script(script, c.merge_count, reference_random::seeded(c.seed)), c.turns);
+        EXPECT_EQ(play_script(replay::script, c.merge_count, reference_random::seeded(c.seed)), c.turns);
         EXPECT_EQ(board_rows::get_rows(2, 9), c.rows);
         EXPECT_DOUBLE_EQ(board.score, c.score);
         EXPECT_EQ(board.max_level, c.max_level);
