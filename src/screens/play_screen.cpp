@@ -243,14 +243,6 @@ void record_score() {
 
 }  // namespace
 
-void check_name_code(int key) {
-    if (!rules::check_name_code(board, typed_code, key)) return;
-    settings.merge_count_max = 50;
-    settings.merge_count_min = 1;
-    play_sound(Effect::hidden_mode_on);
-    flash_greeting();
-}
-
 bool pause_game() {
     const bool return_to_menu = pause_screen();
     redraw_board();  // the window may have changed size: the whole board at the current size
@@ -275,4 +267,12 @@ void play_screen() {
     reset_board();
     while (!play.game_over) play_turn(play);
     finish_game();
+}
+
+void check_name_code(int key) {
+    if (!rules::check_name_code(board, typed_code, key)) return;
+    settings.merge_count_max = 50;
+    settings.merge_count_min = 1;
+    play_sound(Effect::hidden_mode_on);
+    flash_greeting();
 }
