@@ -16,17 +16,15 @@
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "ui/gbk_text.h"
-#include "ui/level_colors.h"
 #include "ui/notice.h"
 #include "ui/screen_loop.h"
+#include "ui/level_colors.h"
 
 std::string entered_name;
 
 namespace {
 
 constexpr std::size_t name_limit = 24;
-// The hidden mode's greeting is drawn as GBK text like every other string of the game.
-const std::string greeting = "\xBF\xC9\xB0\xAE\xB5\xC4";
 
 // State of one game. mouse_target stays empty until the pointer has lain over a
 // column strip in this game; until then the pair does not chase the pointer.
@@ -118,7 +116,10 @@ void play_turn(PlayState& play) {
     if (!play.game_over) settle_and_merge();
 }
 
+// The hidden mode's greeting, drawn as GBK text like every other string of
+// the game, and the code that was typed.
 void draw_greeting(int colour) {
+    const std::string greeting = "\xBF\xC9\xB0\xAE\xB5\xC4";
     draw_text_box(greeting, 0.4, 0.4, 0.9, 0.5, colour, settings.fill_color);
     draw_text_box(typed_code, 0.4, 0.5, 0.9, 0.6, colour, settings.fill_color);
 }
