@@ -15,14 +15,14 @@ double cell_left(int x) { return (x - 1) / 10.0; }
 double cell_top(int y) { return (y - 1) / 10.0; }
 
 // The side panel (left 30% of the window) in the current fill colour.
-void fill_panel() { gfx_fill_rect(0, 0, settings.width * 3 / 10, settings.height); }
+void fill_panel() { gfx_fill_rect(0, 0, window_width() * 3 / 10, window_height()); }
 
 }  // namespace
 
 void draw_cell(int level, int x, int y) {
     if (level == 0) return;
-    int w = settings.width / 10;
-    int h = settings.height / 10;
+    int w = window_width() / 10;
+    int h = window_height() / 10;
     draw_sprite(ball_strip, cell_left(x), cell_top(y), (level - 1) * w, 0, w, h);
 }
 
