@@ -84,11 +84,7 @@ TEST_F(ScreenReplay, TheScriptedGamesEndInTheBoardsOfTheRules) {
         if (c.turns < static_cast<int>(replay::script.size())) {
             EXPECT_EQ(board_rows::get_rows(2, 9), c.rows);
         }
-        EXPECT_DOUBLE_EQ(board.score, c.score);
-        EXPECT_EQ(board.max_level, c.max_level);
-        EXPECT_EQ(board.stage, c.stage);
-        std::vector<int> merged(board.merged_counts.begin() + 1, board.merged_counts.end());
-        EXPECT_EQ(merged, c.merged_counts);
+        replay::expect_progress(c);
     }
 }
 

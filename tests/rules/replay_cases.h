@@ -3,9 +3,13 @@
 // the play screen by keys (replay_screen_test.cpp).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/board.h"
 
 namespace replay {
 
@@ -46,6 +50,15 @@ inline const std::vector<ReplayCase>& cases() {
          3904, 8, 8, {4, 11, 23, 29, 23, 17, 9, 0, 0, 0}},
     };
     return all;
+}
+
+// The game's score and progress as the case expects them.
+inline void expect_progress(const ReplayCase& c, const Board& b = board) {
+    EXPECT_DOUBLE_EQ(b.score, c.score);
+    EXPECT_EQ(b.max_level, c.max_level);
+    EXPECT_EQ(b.stage, c.stage);
+    std::vector<int> merged(b.merged_counts.begin() + 1, b.merged_counts.end());
+    EXPECT_EQ(merged, c.merged_counts);
 }
 
 }  // namespace replay

@@ -42,11 +42,7 @@ TEST(Replay, ScriptedGamesEndInKnownBoards) {
 
         EXPECT_EQ(play_script(replay::script, c.merge_count, reference_random::seeded(c.seed)), c.turns);
         EXPECT_EQ(board_rows::get_rows(2, 9), c.rows);
-        EXPECT_DOUBLE_EQ(board.score, c.score);
-        EXPECT_EQ(board.max_level, c.max_level);
-        EXPECT_EQ(board.stage, c.stage);
-        std::vector<int> merged(board.merged_counts.begin() + 1, board.merged_counts.end());
-        EXPECT_EQ(merged, c.merged_counts);
+        replay::expect_progress(c);
     }
 }
 
