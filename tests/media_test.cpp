@@ -2,9 +2,9 @@
 // mixed output itself (read back through SDL's disk audio driver).
 //
 // Test sounds are sine tones made with sox in the test's own folder. Tests that
-// need a different audio driver run a child test of this binary (the
-// DISABLED_ ones below) in a fresh process, since the driver is chosen when the
-// device first opens.
+// need a different audio driver run a scenario of this binary (MediaScenario
+// below) in a fresh process, since the driver is chosen when the device first
+// opens.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -35,10 +35,10 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs one DISABLED_ child test of this binary in a new process with extra
+// Runs one scenario of this binary in a new process with extra
 // environment variables; returns its exit status (0 when the child passed).
 int run_child(const std::string& test, const std::map<std::string, std::string>& env) {
-    return child_test_status(start_child_test("MediaChild.DISABLED_" + test, env));
+    return child_test_status(start_child_test("MediaScenario." + test, env));
 }
 
 // Loudness of each 10 ms window of raw 16-bit stereo output, 0..1.
@@ -172,7 +172,7 @@ TEST(MediaCommands, MusicStreamsLoopsAndSwitchesBesideEffects) {
 
 // ---- in a child process, on another driver -------------------------------------
 
-TEST(MediaChild, DISABLED_NoDevice) {
+TEST(MediaScenario, NoDevice) {
     reset_globals();
     send_media("open sound\\tone.wav alias fx");
     EXPECT_EQ(media_test::voice_state("fx"), VoiceState::closed);
@@ -186,7 +186,7 @@ TEST(MediaChild, DISABLED_NoDevice) {
     EXPECT_EQ(media_test::decode_count(), 0);
 }
 
-TEST(MediaChild, DISABLED_LoopingMusic) {
+TEST(MediaScenario, LoopingMusic) {
     send_media("open sound\\loop.mp3 alias bg");
     send_media("play bg repeat");
     media_test::settle();  // the library loaded and the device open: the music plays
@@ -195,7 +195,7 @@ TEST(MediaChild, DISABLED_LoopingMusic) {
     pause_for(0.2);
 }
 
-TEST(MediaChild, DISABLED_TwoEffects) {
+TEST(MediaScenario, TwoEffects) {
     send_media("open sound\\low.wav alias snd1");
     send_media("open sound\\high.wav alias snd2");
     send_media("play snd1 ");
@@ -215,7 +215,7 @@ bool mixer_loaded() {
 
 // Loading the library waits for the window's first picture; what was sent
 // before it waits too and is carried out afterwards, in order.
-TEST(MediaChild, DISABLED_LibraryWaitsForTheFirstPicture) {
+TEST(MediaScenario, LibraryWaitsForTheFirstPicture) {
     reset_globals();
     gfx_open_window(40, 30);
     send_media("open sound\\tone.wav alias fx");
@@ -228,7 +228,7 @@ TEST(MediaChild, DISABLED_LibraryWaitsForTheFirstPicture) {
 }
 
 // A sound the sender waits for does not wait for a picture that may never come.
-TEST(MediaChild, DISABLED_BlockingSoundBeforeTheFirstPicture) {
+TEST(MediaScenario, BlockingSoundBeforeTheFirstPicture) {
     reset_globals();
     gfx_open_window(40, 30);
     const Clock::time_point start = Clock::now();

@@ -65,7 +65,7 @@ constexpr int stacked_effects = 16;  // the most effect channels the game keeps 
 
 // Sixteen effects of the same loud tone, started in the same instant so their
 // waves add in phase, over loud music, all at full volume.
-TEST(MixChild, DISABLED_SixteenLoudEffectsOverLoudMusic) {
+TEST(MixScenario, SixteenLoudEffectsOverLoudMusic) {
     send_media("open sound\\music.wav alias bg");
     send_media("play bg repeat");
     send_media("setaudio bg volume to 1000");
@@ -78,7 +78,7 @@ TEST(MixChild, DISABLED_SixteenLoudEffectsOverLoudMusic) {
 }
 
 // The same, every voice at volume 0 before it starts.
-TEST(MixChild, DISABLED_EverythingAtVolumeZero) {
+TEST(MixScenario, EverythingAtVolumeZero) {
     send_media("open sound\\music.wav alias bg");
     send_media("setaudio bg volume to 0");
     send_media("play bg repeat");
@@ -91,7 +91,7 @@ TEST(MixChild, DISABLED_EverythingAtVolumeZero) {
 }
 
 // One quiet effect alone, at full volume.
-TEST(MixChild, DISABLED_OneQuietEffect) {
+TEST(MixScenario, OneQuietEffect) {
     send_media("open sound\\quiet.wav alias snd1");
     send_media("play snd1");
     send_media("setaudio snd1 volume to 1000");
@@ -100,7 +100,7 @@ TEST(MixChild, DISABLED_OneQuietEffect) {
 
 // A game with its sound volume at 0: an effect, then the exit sound, which
 // plays to its end before its volume command is sent.
-TEST(MixChild, DISABLED_MutedEffectThenExitSound) {
+TEST(MixScenario, MutedEffectThenExitSound) {
     settings.sound_volume = 0.0;
     play_sound("sound\\loud.wav", "");
     play_for(0.6);
@@ -118,7 +118,7 @@ protected:
     Samples record(const char* child) {
         std::string raw = dir.path() + "/" + child + ".out";
         int status = child_test_status(
-            start_child_test(std::string("MixChild.DISABLED_") + child, disk_driver(raw)));
+            start_child_test(std::string("MixScenario.") + child, disk_driver(raw)));
         EXPECT_EQ(status, 0) << child;
         return read_raw(raw);
     }
@@ -212,9 +212,9 @@ void play_recorded_game(double music_volume, double sound_volume) {
     EXPECT_GE(merged_balls(), 40) << "too few merges for a test of the mix";
 }
 
-TEST(MixChild, DISABLED_GameWithMusicAndEffects) { play_recorded_game(1.0, 1.0); }
-TEST(MixChild, DISABLED_GameWithEffectsOnly) { play_recorded_game(0.0, 1.0); }
-TEST(MixChild, DISABLED_GameWithMusicOnly) { play_recorded_game(1.0, 0.0); }
+TEST(MixScenario, GameWithMusicAndEffects) { play_recorded_game(1.0, 1.0); }
+TEST(MixScenario, GameWithEffectsOnly) { play_recorded_game(0.0, 1.0); }
+TEST(MixScenario, GameWithMusicOnly) { play_recorded_game(1.0, 0.0); }
 
 TEST(MixedGame, NeverClipsAndKeepsTheMusicSixToTenDecibelsUnderTheEffects) {
     TempDir dir;
@@ -223,7 +223,7 @@ TEST(MixedGame, NeverClipsAndKeepsTheMusicSixToTenDecibelsUnderTheEffects) {
     std::array<int, 3> pids{};
     // The three games run at once: each takes real time, little processor.
     for (std::size_t i = 0; i < children.size(); ++i) {
-        pids[i] = start_child_test(std::string("MixChild.DISABLED_") + children[i],
+        pids[i] = start_child_test(std::string("MixScenario.") + children[i],
                                    disk_driver(dir.path() + "/" + children[i] + ".out"));
     }
     std::array<Samples, 3> out;

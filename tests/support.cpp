@@ -229,14 +229,14 @@ int start_child_test(const std::string& full_name, const std::map<std::string, s
         if (!env.count(name)) variables.push_back(entry);
     }
     for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
+    variables.push_back("GLOMIX_SCENARIO=1");
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
 
     std::string filter = "--gtest_filter=" + full_name;
-    std::string also = "--gtest_also_run_disabled_tests";
     std::string self = fs::read_symlink("/proc/self/exe").string();
-    char* argv[] = {self.data(), filter.data(), also.data(), nullptr};
+    char* argv[] = {self.data(), filter.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
     return pid;

@@ -67,9 +67,9 @@ std::string blank_png(int w, int h);
 std::string data_dir();
 
 // Runs another test of this binary in a child process with extra environment
-// variables: typically a DISABLED_ test that only such a parent runs, when it
-// needs a fresh process (SDL's audio driver is chosen when the device first
-// opens). start_child_test gives the process id, or -1 when it cannot start;
+// variables: a scenario (a test of a suite named *Scenario, which only such a
+// parent runs) that needs a fresh process (SDL's audio driver is chosen when
+// the device first opens). start_child_test gives the process id, or -1 when it cannot start;
 // child_test_status waits for it and gives 0 when the child test passed.
 int start_child_test(const std::string& full_name, const std::map<std::string, std::string>& env);
 int child_test_status(int pid);
