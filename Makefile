@@ -68,7 +68,7 @@ test-release:
 test-sanitized:
 	@CC=clang CXX=clang++ cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DGLOMIX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 $(werror_flag) >/dev/null
-	@tools/timed.sh "sanitizer build" nice -n 10 cmake --build $(ASAN) -j $(JOBS) --target glomix_tests
+	@tools/timed.sh "sanitizer build" nice -n 10 cmake --build $(ASAN) -j $(JOBS) --target glomix_tests glomix_rules_tests
 	@cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 		../tools/timed.sh "sanitizer tests" ctest --output-on-failure -j $(JOBS) -L unit

@@ -15,6 +15,7 @@
 
 #include "bench_window.h"
 #include "game/board.h"
+#include "screens/board_view.h"
 #include "ui/draw.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "bench_window.h"
 #include "game/board.h"
-#include "game/falling_pair.h"
-#include "game/settle_merge.h"
+#include "screens/board_view.h"
+#include "screens/settle_and_merge.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "platform/kit.h"

@@ -17,9 +17,8 @@ mkdir -p "$OUT"
 
 pids=()
 for game in GameWithMusicAndEffects GameWithEffectsOnly GameWithMusicOnly; do
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/$game.raw" \
-        "$TESTS" --gtest_filter="MixChild.DISABLED_$game" --gtest_also_run_disabled_tests \
-        >"$OUT/$game.log" 2>&1 &
+    GLOMIX_SCENARIO=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$OUT/$game.raw" \
+        "$TESTS" --gtest_filter="MixScenario.$game" >"$OUT/$game.log" 2>&1 &
     pids+=($!)
 done
 status=0

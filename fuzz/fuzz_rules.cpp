@@ -1,7 +1,8 @@
 // The rules, on boards and moves the input chooses: a game is set up from the
 // input (merge count, speed, hidden mode, highest level, the balls of the
 // playfield), brought to rest, and then played turn by turn, each pair shifted
-// and turned as the input says and dropped, under the virtual clock. After
+// and turned as the input says and dropped, by the rules alone (no window,
+// folder or clock: what the screen would paint is only recorded). After
 // every cascade the board is at rest and within the rules: no ball floats, no
 // group of merge_count or more equal balls is left, the score never falls,
 // levels stay 0..10 and no higher than max_level, and max_level and stage stay
@@ -11,17 +12,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <random>
 
 #include "fuzz_support.h"
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/settle_merge.h"
-#include "platform/testing/kit_test.h"
-#include "platform/testing/media_test.h"
-#include "records/ui_text.h"
-#include "settings/settings.h"
-#include "ui/draw.h"
 
 namespace {
 
@@ -66,7 +62,7 @@ struct Progress {
 Progress progress() { return {board.score, board.max_level, board.stage, board.merged_counts}; }
 
 // The board as settle_and_merge must leave it, and what may only grow.
-void check_at_rest(const Progress& before) {
+void check_at_rest(const Progress& before, int merge_count) {
     for (int x = 0; x < 12; ++x) {
         for (int y = 0; y < 12; ++y) FUZZ_CHECK(board.cells[x][y] >= 0 && board.cells[x][y] <= 10);
     }
@@ -76,7 +72,7 @@ void check_at_rest(const Progress& before) {
             if (level == 0) continue;
             FUZZ_CHECK(level <= board.max_level);
             if (y < last_play_row) FUZZ_CHECK(board.cells[x][y + 1] != 0);  // no ball floats
-            FUZZ_CHECK(group_size(x, y) < settings.merge_count);
+            FUZZ_CHECK(group_size(x, y) < merge_count);
         }
     }
     FUZZ_CHECK(board.max_level >= 1 && board.max_level <= 10);
@@ -96,61 +92,44 @@ int decode_merge_count(std::uint8_t b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::scratch_folder();  // SDL's windowless drivers
-    kit_test::use_virtual_clock(true);
-    // Nothing here waits for input, so the seam's guard against a wait that
-    // never ends stays out of the way; a cascade that never ends is caught by
-    // the fuzzer's timeout.
-    kit_test::set_idle_limit(std::numeric_limits<long>::max());
-    media_test::record(true);  // the effects are commands only
-    settings.width = settings.width_min;
-    settings.height = settings.height_min;
-    gfx_open_window(settings.width, settings.height);
-    load_images();
-    set_font_size(settings.text_font_size);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    settings = Settings{};
-    settings.width = settings.width_min;
-    settings.height = settings.height_min;
-    settings.merge_count = decode_merge_count(in.ConsumeIntegral<std::uint8_t>());
-    // Any speed a file can hold: pacing must neither overflow nor hang.
-    settings.speed = in.ConsumeBool() ? in.ConsumeIntegral<int>() : in.ConsumeIntegralInRange(1, 20);
-    kit_test::seed_random(in.ConsumeIntegral<std::uint32_t>());
+    const int merge_count = decode_merge_count(in.ConsumeIntegral<std::uint8_t>());
+    // The game's generator, drawn from as the kit draws: output x n / 2^32.
+    std::mt19937 generator(in.ConsumeIntegral<std::uint32_t>());
+    const RandomSource random = [&generator](int n) {
+        return static_cast<int>((std::uint64_t{generator()} * static_cast<std::uint64_t>(n)) >> 32);
+    };
 
-    reset_board();
+    board = Board{};
+    rules::reset_board(board);
     board.hidden_mode = in.ConsumeBool();
     board.max_level = in.ConsumeIntegralInRange(1, 10);
     board.stage = board.max_level == 10 && in.ConsumeBool() ? 11 : board.max_level;
-    for (int level = 1; level <= board.max_level; ++level) set_cell(level, 1, 11 - level);
+    for (int level = 1; level <= board.max_level; ++level) board.cells[1][11 - level] = level;
     // The playfield below the entry rows, any balls up to the highest level,
     // floating or grouped as they come: the first cascade brings it to rest.
     for (int x = first_play_column; x <= last_play_column; ++x) {
         for (int y = lower_entry_row + 1; y <= last_play_row; ++y) {
-            set_cell(in.ConsumeIntegralInRange(0, board.max_level), x, y);
+            board.cells[x][y] = in.ConsumeIntegralInRange(0, board.max_level);
         }
     }
     Progress before = progress();
-    settle_and_merge();
-    check_at_rest(before);
+    rules::settle_and_merge(board, merge_count);
+    check_at_rest(before, merge_count);
 
     for (int turn = 0; turn < most_turns && in.remaining_bytes() > 0 && !entry_occupied(); ++turn) {
-        spawn_pair();
+        rules::spawn_pair(board, random);
         for (int move = 0; move < most_moves && in.remaining_bytes() > 0; ++move) {
             const int op = in.ConsumeIntegralInRange(0, 3);
-            if (op == 0) move_pair_left();
-            if (op == 1) move_pair_right();
-            if (op == 2) rotate_pair();
+            if (op == 0) rules::move_pair_left(board);
+            if (op == 1) rules::move_pair_right(board);
+            if (op == 2) rules::rotate_pair(board);
             if (op == 3) break;  // drop
         }
         before = progress();
-        settle_and_merge();
-        check_at_rest(before);
+        rules::settle_and_merge(board, merge_count);
+        check_at_rest(before, merge_count);
     }
-    media_test::take_recorded();
     return 0;
 }

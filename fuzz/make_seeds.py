@@ -230,12 +230,6 @@ class Provider:
         # One byte covers each range below 256: the value is lo + byte % (hi - lo + 1).
         self.byte(v - lo)
 
-    def int32(self, v):
-        # Four bytes, most significant first, offset from INT_MIN.
-        u = (v + 2 ** 31) & 0xFFFFFFFF
-        for shift in (24, 16, 8, 0):
-            self.byte(u >> shift)
-
     def uint32(self, v):
         for shift in (24, 16, 8, 0):
             self.byte(v >> shift)
@@ -244,15 +238,9 @@ class Provider:
         return bytes(reversed(self.taken))
 
 
-def game(merge_byte, speed, seed, hidden, max_level, stage_eleven, cells, moves):
+def game(merge_byte, seed, hidden, max_level, stage_eleven, cells, moves):
     p = Provider()
     p.byte(merge_byte)
-    if speed is None:
-        p.boolean(False)
-        p.in_range(1, 20, 3)
-    else:
-        p.boolean(True)
-        p.int32(speed)
     p.uint32(seed)
     p.boolean(hidden)
     p.in_range(1, 10, max_level)
@@ -270,17 +258,17 @@ def rules_seeds():
     rng = random.Random(1234)
     empty = [0] * 49
     play = [rng.choice([0, 0, 1, 2, 2, 3]) for _ in range(300)]
-    put("rules", "default-game", game(1, None, 7, False, 1, False, empty, play))
-    put("rules", "merge-two-level-five", game(0, None, 99, False, 5, False,
+    put("rules", "default-game", game(1, 7, False, 1, False, empty, play))
+    put("rules", "merge-two-level-five", game(0, 99, False, 5, False,
                                               [rng.randrange(6) for _ in range(49)], play))
-    put("rules", "hidden-merge-one", game(210, None, 5, True, 3, False, [rng.randrange(4) for _ in range(49)], play))
-    put("rules", "hidden-merge-fifty", game(255, None, 5, True, 10, True, [rng.randrange(11) for _ in range(49)],
+    put("rules", "hidden-merge-one", game(210, 5, True, 3, False, [rng.randrange(4) for _ in range(49)], play))
+    put("rules", "hidden-merge-fifty", game(255, 5, True, 10, True, [rng.randrange(11) for _ in range(49)],
                                              play))
     full = [(x + y) % 2 + 1 for x in range(7) for y in range(7)]
-    put("rules", "full-columns", game(3, None, 11, False, 2, False, full, [3] * 4))
+    put("rules", "full-columns", game(3, 11, False, 2, False, full, [3] * 4))
     tens = [10 if y >= 4 else 0 for x in range(7) for y in range(7)]
-    put("rules", "level-ten-groups", game(1, None, 3, False, 10, False, tens, [3] * 40))
-    put("rules", "floating-balls", game(1, None, 8, False, 4, False,
+    put("rules", "level-ten-groups", game(1, 3, False, 10, False, tens, [3] * 40))
+    put("rules", "floating-balls", game(1, 8, False, 4, False,
                                          [(y % 2) * ((x + y) % 4 + 1) for x in range(7) for y in range(7)], play))
 
 

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/falling_pair.h"
-#include "game/settle_merge.h"
+#include "screens/board_view.h"
+#include "screens/settle_and_merge.h"
 #include "game_fixture.h"
 #include "settings/settings.h"
+#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/level_colors.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
 
@@ -37,14 +39,13 @@ std::vector<int> snapshot(int left, int top, int right, int bottom) {
     return pixels;
 }
 
-class BoardPicture : public ::testing::Test {
+// With the stand-in pictures, which each test loads by opening its window.
+class BoardPicture : public ScreenTest {
 protected:
     void SetUp() override {
-        reset_globals();
-        game_fixture::write_test_images(dir_);
-        media_test::record(true);
+        ScreenTest::SetUp();
+        game_fixture::write_test_images(dir);
     }
-    TempDir dir_;
 };
 
 struct WindowSize {
@@ -76,6 +77,29 @@ TEST_F(BoardPicture, MergeRepaintsTheCellsItChanges) {
         EXPECT_EQ(centre(10, 10), ball_color(3));
         EXPECT_EQ(kit_test::pixel(size.w / 2, py(0.3)), 0xFC5454);
     }
+}
+
+// A cascade is recorded whole before it is shown: each pass must be painted
+// as it left the board, not as the cascade ends. Here the first pass merges
+// three 1s into a 2 and the second, after the 2 above has fallen, three 2s
+// into a 3: two level-ups, two new balls on the ladder.
+TEST_F(BoardPicture, ACascadeShowsEachPassAsItLeftTheBoard) {
+    open_test_window();
+    reset_board();
+    put_rows(9, {"12.....", "112...."});
+    for (int x = 4; x <= 10; ++x) {
+        for (int y = 9; y <= 10; ++y) draw_cell(board.cells[x][y], x, y);
+    }
+
+    settle_and_merge();
+
+    ASSERT_EQ(board.max_level, 3);
+    for (int level = 1; level <= 3; ++level) EXPECT_EQ(centre(1, 11 - level), ball_color(level)) << level;
+    EXPECT_TRUE(box_shows(0.1, 0.9, 0.3, 1.0, level_colors[2])) << "level 1's count";
+    EXPECT_TRUE(box_shows(0.1, 0.8, 0.3, 0.9, level_colors[3])) << "level 2's count";
+    EXPECT_TRUE(box_shows(0.3, 0.0, 1.0, 0.1, level_colors[3])) << "the score in stage 3's colour";
+    EXPECT_EQ(centre(4, 10), ball_color(3));
+    EXPECT_EQ(centre(5, 10), block_color(4, 9));
 }
 
 TEST_F(BoardPicture, PairMovesRepaintTheCellsTheyTouch) {
@@ -172,19 +196,6 @@ TEST_F(BoardPicture, RedrawBoardRepaintsEverythingAtTheNewSize) {
     EXPECT_TRUE(box_shows(0.1, 0.8, 0.3, 0.9, level_colors[3])) << "level 2's count";
     EXPECT_FALSE(box_shows(0.1, 0.9, 0.3, 1.0, level_colors[2])) << "level 1 has no count";
     EXPECT_EQ(kit_test::pixel(450, py(0.3)), 0xFC5454);
-}
-
-TEST(Board, EntryOccupiedLooksOnlyAtTheEntryRows) {
-    reset_globals();
-    struct Case {
-        int x, y;
-        bool occupied;
-    } cases[] = {{4, 2, true}, {10, 3, true}, {7, 4, false}, {1, 3, false}, {3, 2, false}};
-    for (const Case& c : cases) {
-        board = Board{};
-        board.cells[c.x][c.y] = 1;
-        EXPECT_EQ(entry_occupied(), c.occupied) << c.x << "," << c.y;
-    }
 }
 
 }  // namespace

@@ -96,10 +96,6 @@ TEST(Clamps, MusicVolumeCommandIsSentOnEveryCall) {
             media_test::record(true);
             settings.music_volume = c.music_volume;
             clamp();
-            if (clamp == clamp_settings) {
-                // The live clamp's effect reuses the buffer after it.
-                EXPECT_STREQ(media_command, c.command) << "formatted in the shared buffer";
-            }
             // Nothing changed, and the command still went out, first.
             clamp();
             auto sent = media_test::take_recorded();
@@ -124,10 +120,12 @@ TEST(Clamps, OnlyTheLiveClampPlaysTheLevelUpEffect) {
     auto sent = media_test::take_recorded();
     EXPECT_EQ(effect_files(sent),
               (std::vector<std::string>{"sound\\levelup.mp3", "sound\\levelup.mp3"}));
-    // The volume command of a call goes out before that call's effect.
+    // The volume command of a call goes out before that call's effect, and
+    // each effect takes the next channel.
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.front(), "setaudio bg volume to 1000");
-    EXPECT_EQ(effect_counter, 2);
+    EXPECT_EQ(count_of(sent, "open sound\\levelup.mp3 alias snd1"), 1);
+    EXPECT_EQ(count_of(sent, "open sound\\levelup.mp3 alias snd2"), 1);
     media_test::record(false);
 }
 

@@ -1,8 +1,6 @@
-// Helpers for setting up and reading boards in tests, and small stand-in
-// pictures with known colours so painting can be checked pixel by pixel.
-//
-// Board pictures are rows of the area columns 4..10, one string of seven
-// characters per row: '.' empty, '1'..'9' a ball of that level, 'A' level 10.
+// Helpers for setting up and reading boards in tests (rules/board_rows.h),
+// and small stand-in pictures with known colours so painting can be checked
+// pixel by pixel.
 #pragma once
 
 #include <algorithm>
@@ -11,42 +9,14 @@
 #include <vector>
 
 #include "game/board.h"
+#include "rules/board_rows.h"
 #include "support.h"
 
 namespace game_fixture {
 
-inline char level_char(int level) {
-    return level == 0 ? '.' : level == 10 ? 'A' : static_cast<char>('0' + level);
-}
-
-inline int char_level(char c) { return c == '.' ? 0 : c == 'A' ? 10 : c - '0'; }
-
-// Writes rows first_row, first_row + 1, ... of columns 4..10 straight into the
-// board (no painting).
-inline void put_rows(int first_row, const std::vector<std::string>& rows) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        for (int x = 4; x <= 10; ++x) {
-            board.cells[x][first_row + static_cast<int>(i)] = char_level(rows[i][x - 4]);
-        }
-    }
-}
-
-inline std::vector<std::string> get_rows(int first_row, int count) {
-    std::vector<std::string> rows;
-    for (int y = first_row; y < first_row + count; ++y) {
-        std::string row;
-        for (int x = 4; x <= 10; ++x) row += level_char(board.cells[x][y]);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// The ladder for the board's max_level, as reset_board and level-ups leave it.
-inline void put_ladder() {
-    for (int level = 1; level <= 10; ++level) {
-        board.cells[1][11 - level] = level <= board.max_level ? level : 0;
-    }
-}
+using board_rows::get_rows;
+using board_rows::put_ladder;
+using board_rows::put_rows;
 
 // Stand-in pictures. The play background's 40 x 40 block (bx, by) is one solid
 // colour; ball picture L is solid ball_color(L) except a black (transparent)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/reference_random.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
@@ -871,9 +872,7 @@ TEST_F(KitTest, ShowingMergesOverlappingRectangles) {
 // ----------------------------------------------------------------- random
 
 TEST(KitRandom, FollowsTheReferenceGenerator) {
-    // The first outputs of MT19937 seeded with 5489, as published with it.
-    const std::uint32_t reference[] = {3499211612u, 581869302u, 3890346734u, 3586334585u, 545404204u,
-                                       4161255391u, 3922919429u, 949333985u,  2715962298u, 1323567403u};
+    const auto& reference = reference_random::mt19937_5489;
     const int ranges[] = {10, 7, 1000, 2, 1, 100000, 3, 12, 65536, 9};
     kit_test::seed_random(5489);
     for (int i = 0; i < 10; ++i) {

@@ -7,6 +7,7 @@
 
 #include "screens/main_menu.h"
 #include "settings/settings.h"
+#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
 #include "platform/testing/kit_test.h"
@@ -29,22 +30,13 @@ int highlighted_item() {
     return found;
 }
 
-class MainMenu : public ::testing::Test {
+class MainMenu : public ScreenTest {
 protected:
-    void SetUp() override {
-        reset_globals();
-        open_test_window();
-        media_test::record(true);
-    }
-    void TearDown() override { media_test::record(false); }
-
     // Runs the menu over the scripted input and returns the sound files opened.
     std::vector<std::string> run() {
         main_menu();
         return sound_files(media_test::take_recorded());
     }
-
-    TempDir dir;
 };
 
 const std::string down = "sound\\down.mp3";

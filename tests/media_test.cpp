@@ -2,9 +2,9 @@
 // mixed output itself (read back through SDL's disk audio driver).
 //
 // Test sounds are sine tones made with sox in the test's own folder. Tests that
-// need a different audio driver run a child test of this binary (the
-// DISABLED_ ones below) in a fresh process, since the driver is chosen when the
-// device first opens.
+// need a different audio driver run a scenario of this binary (MediaScenario
+// below) in a fresh process, since the driver is chosen when the device first
+// opens.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/kit.h"
@@ -32,34 +31,14 @@ namespace fs = std::filesystem;
 using media_test::VoiceState;
 using Clock = std::chrono::steady_clock;
 
-// A stereo 44.1 kHz sine tone made by sox. MP3s are encoded with lame, as the
-// game's own sounds are: its header lets the decoder drop the encoder's padding,
-// which looping music needs to be gapless.
-void make_tone(const std::string& file, int hertz, double seconds) {
-    fs::path path(file);
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    bool mp3 = path.extension() == ".mp3";
-    std::string wav = mp3 ? file + ".wav" : file;
-    std::string command = "sox -q -n -r 44100 -c 2 '" + wav + "' synth " + std::to_string(seconds) +
-                          " sine " + std::to_string(hertz) + " vol 0.3";
-    if (mp3) command += " && lame --quiet '" + wav + "' '" + file + "' && rm '" + wav + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-void send(const std::string& command) { media_send(command.c_str()); }
-
 double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void pause_for(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-// Runs one DISABLED_ child test of this binary in a new process with extra
+// Runs one scenario of this binary in a new process with extra
 // environment variables; returns its exit status (0 when the child passed).
 int run_child(const std::string& test, const std::map<std::string, std::string>& env) {
-    return child_test_status(start_child_test("MediaChild.DISABLED_" + test, env));
+    return child_test_status(start_child_test("MediaScenario." + test, env));
 }
 
 // Loudness of each 10 ms window of raw 16-bit stereo output, 0..1.
@@ -108,7 +87,7 @@ TEST(MediaCommands, VoicesFollowOpenPlayAndClose) {
         {"setaudio nobody volume to 500", "nobody", VoiceState::closed},
     };
     for (const auto& step : steps) {
-        send(step.command);
+        send_media(step.command);
         EXPECT_EQ(media_test::voice_state(step.alias), step.expected) << step.command;
     }
 }
@@ -117,7 +96,7 @@ TEST(MediaCommands, MalformedCommandsChangeNothing) {
     reset_globals();
     TempDir dir;
     make_tone("sound/tone.wav", 440, 0.3);
-    send("open sound\\tone.wav alias fx");
+    send_media("open sound\\tone.wav alias fx");
     ASSERT_EQ(media_test::voice_state("fx"), VoiceState::stopped);
 
     const std::string garbage[] = {
@@ -131,7 +110,7 @@ TEST(MediaCommands, MalformedCommandsChangeNothing) {
         "play " + std::string(5000, 'f'),
     };
     for (const auto& command : garbage) {
-        send(command);
+        send_media(command);
         EXPECT_EQ(media_test::voice_state("fx"), VoiceState::stopped) << command.substr(0, 40);
     }
     media_send(nullptr);
@@ -139,7 +118,7 @@ TEST(MediaCommands, MalformedCommandsChangeNothing) {
 
     // The voice still works after all that, and "wait" blocks for the sound.
     auto start = Clock::now();
-    send("play fx wait");
+    send_media("play fx wait");
     EXPECT_GE(seconds_since(start), 0.25);
     EXPECT_EQ(media_test::voice_state("fx"), VoiceState::stopped);
 }
@@ -162,7 +141,7 @@ TEST(MediaCommands, EffectsOverlapOnOwnChannelsAndDecodeOncePerFile) {
     EXPECT_EQ(media_test::decode_count(), decoded_before + 2);
     EXPECT_EQ(media_test::voice_state("snd21"), VoiceState::playing);
     EXPECT_EQ(media_test::voice_state("snd5"), VoiceState::closed);
-    send("close snd6");  // stops its own voice only
+    send_media("close snd6");  // stops its own voice only
     EXPECT_EQ(media_test::voice_state("snd6"), VoiceState::closed);
     EXPECT_EQ(media_test::voice_state("snd7"), VoiceState::playing);
     EXPECT_EQ(media_test::voice_state("snd21"), VoiceState::playing);
@@ -193,13 +172,13 @@ TEST(MediaCommands, MusicStreamsLoopsAndSwitchesBesideEffects) {
 
 // ---- in a child process, on another driver -------------------------------------
 
-TEST(MediaChild, DISABLED_NoDevice) {
+TEST(MediaScenario, NoDevice) {
     reset_globals();
-    send("open sound\\tone.wav alias fx");
+    send_media("open sound\\tone.wav alias fx");
     EXPECT_EQ(media_test::voice_state("fx"), VoiceState::closed);
-    send("play fx wait");
-    send("setaudio fx volume to 500");
-    send("close fx");
+    send_media("play fx wait");
+    send_media("setaudio fx volume to 500");
+    send_media("close fx");
     play_sound("sound\\tone.wav", "wait");
     play_music("sound\\tone.wav", "repeat");
     EXPECT_EQ(media_test::voice_state("snd1"), VoiceState::closed);
@@ -207,22 +186,22 @@ TEST(MediaChild, DISABLED_NoDevice) {
     EXPECT_EQ(media_test::decode_count(), 0);
 }
 
-TEST(MediaChild, DISABLED_LoopingMusic) {
-    send("open sound\\loop.mp3 alias bg");
-    send("play bg repeat");
+TEST(MediaScenario, LoopingMusic) {
+    send_media("open sound\\loop.mp3 alias bg");
+    send_media("play bg repeat");
     media_test::settle();  // the library loaded and the device open: the music plays
     pause_for(1.3);
-    send("close bg");
+    send_media("close bg");
     pause_for(0.2);
 }
 
-TEST(MediaChild, DISABLED_TwoEffects) {
-    send("open sound\\low.wav alias snd1");
-    send("open sound\\high.wav alias snd2");
-    send("play snd1 ");
-    send("setaudio snd1 volume to 1000");
-    send("play snd2 ");
-    send("setaudio snd2 volume to 500");
+TEST(MediaScenario, TwoEffects) {
+    send_media("open sound\\low.wav alias snd1");
+    send_media("open sound\\high.wav alias snd2");
+    send_media("play snd1 ");
+    send_media("setaudio snd1 volume to 1000");
+    send_media("play snd2 ");
+    send_media("setaudio snd2 volume to 500");
     media_test::settle();
     pause_for(0.8);
 }
@@ -236,11 +215,11 @@ bool mixer_loaded() {
 
 // Loading the library waits for the window's first picture; what was sent
 // before it waits too and is carried out afterwards, in order.
-TEST(MediaChild, DISABLED_LibraryWaitsForTheFirstPicture) {
+TEST(MediaScenario, LibraryWaitsForTheFirstPicture) {
     reset_globals();
     gfx_open_window(40, 30);
-    send("open sound\\tone.wav alias fx");
-    send("play fx repeat");
+    send_media("open sound\\tone.wav alias fx");
+    send_media("play fx repeat");
     pause_for(0.3);
     EXPECT_FALSE(mixer_loaded());
     gfx_pace_frame(0);
@@ -249,12 +228,12 @@ TEST(MediaChild, DISABLED_LibraryWaitsForTheFirstPicture) {
 }
 
 // A sound the sender waits for does not wait for a picture that may never come.
-TEST(MediaChild, DISABLED_BlockingSoundBeforeTheFirstPicture) {
+TEST(MediaScenario, BlockingSoundBeforeTheFirstPicture) {
     reset_globals();
     gfx_open_window(40, 30);
     const Clock::time_point start = Clock::now();
-    send("open sound\\tone.wav alias fx");
-    send("play fx wait");
+    send_media("open sound\\tone.wav alias fx");
+    send_media("play fx wait");
     EXPECT_GE(seconds_since(start), 0.25);
     EXPECT_TRUE(mixer_loaded());
 }

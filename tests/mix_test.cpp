@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +16,6 @@
 #include <map>
 #include <numeric>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/media.h"
@@ -39,20 +37,9 @@ using Samples = std::vector<std::int16_t>;
 // Lets the mix play for that long once everything sent so far has started:
 // loading the sound library and opening the device take their own time, more
 // on a busy machine.
-void pause_for(double seconds) {
+void play_for(double seconds) {
     media_test::settle();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-// A 44.1 kHz stereo sine made by sox at an amplitude of 0..1; also written as
-// raw 16-bit samples beside it (name + ".raw") for exact comparisons.
-void make_tone(const std::string& file, int hertz, double seconds, double amplitude) {
-    fs::create_directories(fs::path(file).parent_path());
-    std::string command = "sox -q -n -r 44100 -c 2 -b 16 '" + file + "' synth " +
-                          std::to_string(seconds) + " sine " + std::to_string(hertz) + " vol " +
-                          std::to_string(amplitude) + " && sox '" + file + "' -t raw '" + file +
-                          ".raw'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    pause_for(seconds);
 }
 
 Samples read_raw(const std::string& file) { return read_raw_samples(file); }
@@ -72,53 +59,51 @@ std::map<std::string, std::string> disk_driver(const std::string& raw) {
     return {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", raw}};
 }
 
-void send(const std::string& command) { media_send(command.c_str()); }
-
 // ---- the mixer alone: test tones ----------------------------------------------
 
 constexpr int stacked_effects = 16;  // the most effect channels the game keeps open
 
 // Sixteen effects of the same loud tone, started in the same instant so their
 // waves add in phase, over loud music, all at full volume.
-TEST(MixChild, DISABLED_SixteenLoudEffectsOverLoudMusic) {
-    send("open sound\\music.wav alias bg");
-    send("play bg repeat");
-    send("setaudio bg volume to 1000");
+TEST(MixScenario, SixteenLoudEffectsOverLoudMusic) {
+    send_media("open sound\\music.wav alias bg");
+    send_media("play bg repeat");
+    send_media("setaudio bg volume to 1000");
     for (int n = 1; n <= stacked_effects; ++n) {
-        send("open sound\\loud.wav alias snd" + std::to_string(n));
-        send("setaudio snd" + std::to_string(n) + " volume to 1000");
+        send_media("open sound\\loud.wav alias snd" + std::to_string(n));
+        send_media("setaudio snd" + std::to_string(n) + " volume to 1000");
     }
-    for (int n = 1; n <= stacked_effects; ++n) send("play snd" + std::to_string(n));
-    pause_for(0.8);
+    for (int n = 1; n <= stacked_effects; ++n) send_media("play snd" + std::to_string(n));
+    play_for(0.8);
 }
 
 // The same, every voice at volume 0 before it starts.
-TEST(MixChild, DISABLED_EverythingAtVolumeZero) {
-    send("open sound\\music.wav alias bg");
-    send("setaudio bg volume to 0");
-    send("play bg repeat");
+TEST(MixScenario, EverythingAtVolumeZero) {
+    send_media("open sound\\music.wav alias bg");
+    send_media("setaudio bg volume to 0");
+    send_media("play bg repeat");
     for (int n = 1; n <= stacked_effects; ++n) {
-        send("open sound\\loud.wav alias snd" + std::to_string(n));
-        send("setaudio snd" + std::to_string(n) + " volume to 0");
-        send("play snd" + std::to_string(n));
+        send_media("open sound\\loud.wav alias snd" + std::to_string(n));
+        send_media("setaudio snd" + std::to_string(n) + " volume to 0");
+        send_media("play snd" + std::to_string(n));
     }
-    pause_for(0.8);
+    play_for(0.8);
 }
 
 // One quiet effect alone, at full volume.
-TEST(MixChild, DISABLED_OneQuietEffect) {
-    send("open sound\\quiet.wav alias snd1");
-    send("play snd1");
-    send("setaudio snd1 volume to 1000");
-    pause_for(0.8);
+TEST(MixScenario, OneQuietEffect) {
+    send_media("open sound\\quiet.wav alias snd1");
+    send_media("play snd1");
+    send_media("setaudio snd1 volume to 1000");
+    play_for(0.8);
 }
 
 // A game with its sound volume at 0: an effect, then the exit sound, which
 // plays to its end before its volume command is sent.
-TEST(MixChild, DISABLED_MutedEffectThenExitSound) {
+TEST(MixScenario, MutedEffectThenExitSound) {
     settings.sound_volume = 0.0;
     play_sound("sound\\loud.wav", "");
-    pause_for(0.6);
+    play_for(0.6);
     play_sound("sound\\loud.wav", "wait");
 }
 
@@ -133,7 +118,7 @@ protected:
     Samples record(const char* child) {
         std::string raw = dir.path() + "/" + child + ".out";
         int status = child_test_status(
-            start_child_test(std::string("MixChild.DISABLED_") + child, disk_driver(raw)));
+            start_child_test(std::string("MixScenario.") + child, disk_driver(raw)));
         EXPECT_EQ(status, 0) << child;
         return read_raw(raw);
     }
@@ -222,14 +207,14 @@ void play_recorded_game(double music_volume, double sound_volume) {
     kit_test::seed_random(game_seed);
     queue_game_clicks();
     play_screen();
-    pause_for(2.5);  // the game-over sound plays out under the closing music
+    play_for(2.5);  // the game-over sound plays out under the closing music
     EXPECT_GE(board.max_level, 5) << "too few level-ups for a test of the mix";
     EXPECT_GE(merged_balls(), 40) << "too few merges for a test of the mix";
 }
 
-TEST(MixChild, DISABLED_GameWithMusicAndEffects) { play_recorded_game(1.0, 1.0); }
-TEST(MixChild, DISABLED_GameWithEffectsOnly) { play_recorded_game(0.0, 1.0); }
-TEST(MixChild, DISABLED_GameWithMusicOnly) { play_recorded_game(1.0, 0.0); }
+TEST(MixScenario, GameWithMusicAndEffects) { play_recorded_game(1.0, 1.0); }
+TEST(MixScenario, GameWithEffectsOnly) { play_recorded_game(0.0, 1.0); }
+TEST(MixScenario, GameWithMusicOnly) { play_recorded_game(1.0, 0.0); }
 
 TEST(MixedGame, NeverClipsAndKeepsTheMusicSixToTenDecibelsUnderTheEffects) {
     TempDir dir;
@@ -238,7 +223,7 @@ TEST(MixedGame, NeverClipsAndKeepsTheMusicSixToTenDecibelsUnderTheEffects) {
     std::array<int, 3> pids{};
     // The three games run at once: each takes real time, little processor.
     for (std::size_t i = 0; i < children.size(); ++i) {
-        pids[i] = start_child_test(std::string("MixChild.DISABLED_") + children[i],
+        pids[i] = start_child_test(std::string("MixScenario.") + children[i],
                                    disk_driver(dir.path() + "/" + children[i] + ".out"));
     }
     std::array<Samples, 3> out;

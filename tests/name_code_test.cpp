@@ -6,93 +6,29 @@
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/name_code.h"
+#include "screens/board_view.h"
+#include "screens/play_screen.h"
 #include "settings/settings.h"
+#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/level_colors.h"
 #include "platform/kit.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
 
 namespace {
 
-// One key as the play loop hands it over: last_key set, then the check.
-void feed(int key) {
-    last_key = key;
-    check_name_code();
-}
+// One key as the play loop hands it over.
+void feed(int key) { check_name_code(key); }
 
 void feed_text(const std::string& text) {
     for (char c : text) feed(static_cast<unsigned char>(c));
 }
 
-class NameCode : public ::testing::Test {
-protected:
-    void SetUp() override {
-        reset_globals();
-        open_test_window();
-        media_test::record(true);
-    }
-    void TearDown() override { media_test::record(false); }
-
-    TempDir dir;
-};
-
-// Each of the seventeen names, typed in a game, switches the mode on with its
-// last character, and not before.
-TEST_F(NameCode, EachOfTheSeventeenNamesSwitchesTheModeOn) {
-    const std::string names[] = {
-        "kolmerand",   "tesvorin",    "pilodaruve", "fomap",      "rudekast",   "sibelvor",
-        "tormelikasp", "fendalupori", "lobeskaro",  "meristokal", "verdanipol", "kapilorbeth",
-        "tirm5748",    "hobu",        "pelo",       "mintek",     "kalo58"};
-    for (const std::string& name : names) {
-        SCOPED_TRACE(name);
-        reset_globals();
-        feed_text(name.substr(0, name.size() - 1));
-        EXPECT_FALSE(board.hidden_mode);
-        feed(static_cast<unsigned char>(name.back()));
-        EXPECT_TRUE(board.hidden_mode);
-    }
-}
-
-struct CodeCase {
-    const char* name;
-    std::vector<int> keys;
-    std::string typed_after;
-    bool hidden;
-};
-
-TEST_F(NameCode, CollectsCharactersAndMatchesOnlyAWholeCode) {
-    auto text = [](const std::string& s) { return std::vector<int>(s.begin(), s.end()); };
-    auto join = [](std::vector<int> a, const std::vector<int>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
-    const std::string twenty_four(24, 'q');
-    const CodeCase cases[] = {
-        {"an arrow then a code", join({key_left}, text("kolmerand")), "kolmerand", true},
-        {"a code with digits", text("tirm5748"), "tirm5748", true},
-        {"upper case is collected but never matches", text("KOLMERAND"), "KOLMERAND", false},
-        {"a character before the code spoils it", text("xkolmerand"), "xkolmerand", false},
-        {"a translated Space empties the code", join(text("xx"), join({key_down}, text("hobu"))),
-         "hobu", true},
-        {"a translated Escape empties the code", join(text("pe"), join({key_escape}, text("pelo"))),
-         "pelo", true},
-        {"a sign below zero empties the code", join(text("hob/"), text("mintek")), "mintek", true},
-        {"the tilde is collected", text("~fomap"), "~fomap", false},
-        {"a character beyond ASCII is any other key: it empties the code",
-         join(text("kolmer"), join({key_typed_gbk + 0xA8A6}, text("and"))), "and", false},
-        {"a 25th character empties the code and is dropped",
-         join(text(twenty_four), text("zkalo58")), "kalo58", true},
-        {"a code as part of a longer word", text("kalo589"), "kalo589", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        reset_globals();
-        for (int k : c.keys) feed(k);
-        EXPECT_EQ(typed_code, c.typed_after);
-        EXPECT_EQ(board.hidden_mode, c.hidden);
-    }
-}
+// The name code as the play screen runs it: its sound, its flash and the
+// merge-count bounds it opens (the matching itself: rules/name_code_test.cpp).
+class NameCode : public ScreenTest {};
 
 TEST_F(NameCode, SwitchesOnAtTheLastLetterWithSoundBoundsAndFlash) {
     settings.merge_count = 3;
@@ -144,8 +80,8 @@ TEST_F(NameCode, HiddenPairsRepeatTheFirstLevelAndStillDrawTwice) {
     const std::uint32_t seed = 2024;
     board.max_level = 10;
     kit_test::seed_random(seed);
-    int first = random_level();
-    int second = random_level();
+    int first = rules::random_level(board, gfx_random);
+    int second = rules::random_level(board, gfx_random);
     int after_pair = gfx_random(1 << 30);
 
     // Pick a seed whose two draws differ, so an equal pair shows the hidden rule.

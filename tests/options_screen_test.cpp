@@ -13,6 +13,7 @@
 #include "screens/pause_screen.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
+#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
 #include "platform/testing/kit_test.h"
@@ -49,24 +50,14 @@ std::vector<int> highlighted_rows() {
     return rows;
 }
 
-class OptionsScreen : public ::testing::Test {
+class OptionsScreen : public ScreenTest {
 protected:
-    void SetUp() override {
-        reset_globals();
-        open_test_window();
-        media_test::record(true);
-        media_test::take_recorded();
-    }
-    void TearDown() override { media_test::record(false); }
-
     // Presses the keys, runs the screen, and returns the media commands sent.
     std::vector<std::string> run_keys(const std::vector<int>& keys) {
         for (int k : keys) kit_test::press_key(k);
         options_screen();
         return media_test::take_recorded();
     }
-
-    TempDir dir;
 };
 
 // The sums of tenths are inexact (0.7999999999999999 after eight steps up), yet

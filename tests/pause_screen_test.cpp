@@ -11,6 +11,7 @@
 #include "screens/pause_screen.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
+#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
 #include "platform/testing/kit_test.h"
@@ -25,16 +26,8 @@ const std::string create = "sound\\create.mp3";
 
 const Fields defaults = {3, 400, 400, 1.0, 1.0, 3};
 
-class PauseScreen : public ::testing::Test {
+class PauseScreen : public ScreenTest {
 protected:
-    void SetUp() override {
-        reset_globals();
-        open_test_window();
-        media_test::record(true);
-        media_test::take_recorded();
-    }
-    void TearDown() override { media_test::record(false); }
-
     // Runs the screen over the scripted input; keeps what it sent in `sent`.
     bool run(const std::vector<int>& keys = {}) {
         for (int k : keys) kit_test::press_key(k);
@@ -44,7 +37,6 @@ protected:
     }
 
     std::vector<std::string> sent;
-    TempDir dir;
 };
 
 struct KeyCase {

@@ -13,8 +13,10 @@
 #include "records/high_scores.h"
 #include "settings/settings.h"
 #include "game_fixture.h"
+#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/level_colors.h"
 #include "platform/kit.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
@@ -56,16 +58,13 @@ std::vector<std::string> filled(const std::set<int>& columns) {
 // Whole games run with merges switched off (a merge count no group reaches, so
 // every ball stays level 1 and no name is asked for) at the fastest speed, so
 // that a column holds exactly eight balls and queued keys stay fresh.
-class PlayScreen : public ::testing::Test {
+class PlayScreen : public ScreenTest {
 protected:
     void SetUp() override {
-        reset_globals();
-        open_test_window();
-        media_test::record(true);
+        ScreenTest::SetUp();
         settings.merge_count = 50;
         settings.speed = 20;
     }
-    void TearDown() override { media_test::record(false); }
 
     // Should the scripted inputs fail to end the game, clicks on the right
     // strip drop pairs there until it ends, so the board shows what went wrong.
@@ -77,8 +76,6 @@ protected:
         play_screen();
         return media_test::take_recorded();
     }
-
-    TempDir dir;
 };
 
 struct ScriptCase {
@@ -343,19 +340,15 @@ TEST_F(PlayScreen, MusicTurnsFromBg1ToBg2WhenMaxLevelReachesNine) {
 }
 
 // The end of a game, run on its own after a game whose board is set up here.
-class GameEnd : public ::testing::Test {
+class GameEnd : public ScreenTest {
 protected:
     void SetUp() override {
-        reset_globals();
-        open_test_window();
-        media_test::record(true);
+        ScreenTest::SetUp();
         settings.speed = 20;  // a short pause, so the scripted keys stay queued
         board.score = 125.9;
         board.stage = 3;
         board.max_level = 3;
     }
-    void TearDown() override { media_test::record(false); }
-    TempDir dir;
 };
 
 // text: typed on the keyboard (ASCII); commit and compose: what an input

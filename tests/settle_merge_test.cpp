@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/settle_merge.h"
+#include "screens/settle_and_merge.h"
 #include "game_fixture.h"
 #include "settings/settings.h"
+#include "screen_fixture.h"
 #include "support.h"
+#include "ui/draw.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
 
@@ -41,16 +43,14 @@ struct MergeCase {
     std::vector<std::string> sounds;
 };
 
-class SettleMerge : public ::testing::Test {
+// With the stand-in pictures, so a pass paints as in the game.
+class SettleMerge : public ScreenTest {
 protected:
     void SetUp() override {
-        reset_globals();
-        game_fixture::write_test_images(dir_);
-        open_test_window();
-        media_test::record(true);
-        media_test::take_recorded();
+        ScreenTest::SetUp();
+        game_fixture::write_test_images(dir);
+        load_images();
     }
-    TempDir dir_;
 };
 
 TEST_F(SettleMerge, TurnOutcomes) {

@@ -16,8 +16,8 @@ using Commands = std::vector<std::string>;
 
 struct SequenceCase {
     const char* name;
-    int effects_before;        // effect_counter before the call
-    std::string music_before;  // current_music before the call
+    int effects_before;        // effects played before the call
+    std::string music_before;  // the music playing before the call
     double sound_volume;
     double music_volume;
     std::function<void()> act;
@@ -82,8 +82,10 @@ TEST(SoundCommands, SequencesForEffectsAndMusic) {
         SCOPED_TRACE(c.name);
         reset_globals();
         media_test::record(true);
-        effect_counter = c.effects_before;
-        current_music = c.music_before;
+        // What came before, through the same calls: the effects, the music.
+        for (int i = 0; i < c.effects_before; ++i) effect("sound\\down.mp3", "");
+        if (!c.music_before.empty()) music(c.music_before.c_str(), "repeat");
+        media_test::take_recorded();
         settings.sound_volume = c.sound_volume;
         settings.music_volume = c.music_volume;
 
@@ -91,9 +93,6 @@ TEST(SoundCommands, SequencesForEffectsAndMusic) {
 
         Commands sent = media_test::take_recorded();
         EXPECT_EQ(sent, c.expected);
-        if (!c.expected.empty()) {
-            EXPECT_EQ(std::string(media_command), c.expected.back());
-        }
         EXPECT_EQ(current_music, c.music_after);
     }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "app/start_up.h"
 #include "audio/sound.h"
@@ -22,6 +24,7 @@
 #include "game/name_code.h"
 #include "screens/play_screen.h"
 #include "platform/file_io.h"
+#include "platform/media.h"
 #include "records/high_scores.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
@@ -236,14 +239,14 @@ int start_child_test(const std::string& full_name, const std::map<std::string, s
         if (!env.count(name)) variables.push_back(entry);
     }
     for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
+    variables.push_back("GLOMIX_SCENARIO=1");
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
 
     std::string filter = "--gtest_filter=" + full_name;
-    std::string also = "--gtest_also_run_disabled_tests";
     std::string self = fs::read_symlink("/proc/self/exe").string();
-    char* argv[] = {self.data(), filter.data(), also.data(), nullptr};
+    char* argv[] = {self.data(), filter.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
     return pid;
@@ -254,6 +257,25 @@ int child_test_status(int pid) {
     if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+void make_tone(const std::string& file, int hertz, double seconds, double amplitude) {
+    const fs::path path(file);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    const bool mp3 = path.extension() == ".mp3";
+    const std::string wav = mp3 ? file + ".wav" : file;
+    std::string command = "sox -q -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + std::to_string(seconds) +
+                          " sine " + std::to_string(hertz) + " vol " + std::to_string(amplitude);
+    if (mp3) {
+        command += " && lame --quiet '" + wav + "' '" + file + "' && rm '" + wav + "'";
+    } else {
+        command += " && sox '" + file + "' -t raw '" + file + ".raw'";
+    }
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+void send_media(const std::string& command) { media_send(command.c_str()); }
+
+void pause_for(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 std::vector<std::int16_t> read_raw_samples(const std::string& file) {
     std::ifstream in(file, std::ios::binary);

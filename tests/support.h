@@ -72,12 +72,25 @@ std::string blank_png(int w, int h);
 std::string data_dir();
 
 // Runs another test of this binary in a child process with extra environment
-// variables: typically a DISABLED_ test that only such a parent runs, when it
-// needs a fresh process (SDL's audio driver is chosen when the device first
-// opens). start_child_test gives the process id, or -1 when it cannot start;
+// variables: a scenario (a test of a suite named *Scenario, which only such a
+// parent runs) that needs a fresh process (SDL's audio driver is chosen when
+// the device first opens). start_child_test gives the process id, or -1 when it cannot start;
 // child_test_status waits for it and gives 0 when the child test passed.
 int start_child_test(const std::string& full_name, const std::map<std::string, std::string>& env);
 int child_test_status(int pid);
+
+// A stereo 44.1 kHz 16-bit sine tone made by sox at an amplitude of 0..1, in
+// folders made as needed. An .mp3 is encoded with lame, as the game's own
+// sounds are: its header lets the decoder drop the encoder's padding, which
+// looping music needs to be gapless. A .wav also gets its raw samples beside
+// it (name + ".raw") for exact comparisons.
+void make_tone(const std::string& file, int hertz, double seconds, double amplitude = 0.3);
+
+// One media command, carried out (or recorded) as the game's are.
+void send_media(const std::string& command);
+
+// Sleeps for that long on the real clock.
+void pause_for(double seconds);
 
 // 16-bit samples of a raw file in the machine's byte order, as SDL's disk audio
 // driver writes them.

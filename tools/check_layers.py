@@ -5,12 +5,16 @@ never of a layer above, and no two folders include each other. records and
 audio share a layer and leave each other alone.
 
     app       entry point, start-up
-    screens   main menu, play, options, pause and high score screens, clamps
-    game      board, falling pair, settling and merging, name code
+    screens   main menu, play, options, pause and high score screens, clamps;
+              the board's picture and the cascade's pacing and sounds
     ui        drawing and input layer, the screen pass, row selection
     records   audio    (texts, language file, high score table; sounds)
     settings  the settings record, glomix.ini, the data files' line rules
-    platform  the kit, media commands and files on SDL2 and the OS
+    platform  game     (the kit, media commands and files on SDL2 and the OS;
+                        the rules as plain state: board, pair, cascade, name code)
+
+So the rules include nothing of the game's other folders: not the drawing,
+the sound, the settings or the platform.
 
 The test seams in src/platform/testing are linked into the tests and the
 benchmarks only: no other source file may include them.
@@ -22,7 +26,7 @@ import os
 import re
 import sys
 
-LAYERS = {"platform": 0, "settings": 1, "records": 2, "audio": 2, "ui": 3, "game": 4, "screens": 5, "app": 6}
+LAYERS = {"platform": 0, "game": 0, "settings": 1, "records": 2, "audio": 2, "ui": 3, "screens": 4, "app": 5}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([a-z_]+)/[^"]+"')
 SEAMS = re.compile(r'^\s*#\s*include\s*"platform/testing/')
 SEAMS_FOLDER = os.path.join("platform", "testing")

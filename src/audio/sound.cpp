@@ -29,7 +29,40 @@ __attribute__((format(printf, 1, 2))) void send(const char* format, ...) {
     media_send(media_command);
 }
 
+// The one table of the game's sound files, by meaning.
+const char* file_of(Effect effect) {
+    switch (effect) {
+        case Effect::selection_moved: return "sound\\down.mp3";
+        case Effect::value_changed: return "sound\\levelup.mp3";
+        case Effect::screen_opened: return "sound\\clear.mp3";
+        case Effect::screen_left: return "sound\\create.mp3";
+        case Effect::game_started: return "sound\\levelup.mp3";
+        case Effect::ball_fell: return "sound\\down.mp3";
+        case Effect::groups_cleared: return "sound\\clear.mp3";
+        case Effect::balls_created: return "sound\\create.mp3";
+        case Effect::level_up: return "sound\\levelup.mp3";
+        case Effect::game_over: return "sound\\gameover.mp3";
+        case Effect::hidden_mode_on: return "sound\\gameover.mp3";
+        case Effect::leaving_game: return "sound\\gameover.mp3";
+    }
+    return "";
+}
+
+const char* file_of(Music music) {
+    switch (music) {
+        case Music::menu: return "sound\\bg2.mp3";
+        case Music::early_levels: return "sound\\bg1.mp3";
+        case Music::late_levels: return "sound\\bg2.mp3";
+        case Music::closing: return "sound\\bg3.mp3";
+    }
+    return "";
+}
+
 }  // namespace
+
+void play_sound(Effect effect, const std::string& options) { play_sound(file_of(effect), options); }
+
+void play_music(Music music) { play_music(file_of(music), "repeat"); }
 
 void play_sound(const std::string& file, const std::string& options) {
     int n = ++effect_counter;

@@ -1,9 +1,10 @@
-// The board: the whole state of a game and its incremental picture.
+// The board: the whole state of a game, and the rules' cell operations. The
+// rules change plain state and record what changed; they never paint, wait or
+// sound (the play screen shows what they record).
 #pragma once
 
 #include <array>
-
-#include "ui/level_colors.h"  // the colours the board draws its levels in
+#include <vector>
 
 // The board's regions in cells[x][y]. The entry rows, where the falling pair
 // lives, and the playfield below them share the columns 4..10.
@@ -25,13 +26,30 @@ struct Board {
 
 extern Board board;
 
-void draw_cell(int level, int x, int y);
-void erase_cell(int x, int y);
-void set_cell(int level, int x, int y);
-void clear_cell(int x, int y);
-void move_ball(int to_x, int to_y, int from_x, int from_y);
-bool entry_occupied();
-void draw_separator();
-void draw_panel_entry(int level);
-void reset_board();
-void redraw_board();
+struct Cell {
+    int x, y;
+    bool operator==(const Cell&) const = default;
+};
+
+// Cell (x, y) now holds `level`; 0 means it was emptied.
+struct CellChange {
+    int x, y, level;
+    bool operator==(const CellChange&) const = default;
+};
+using CellChanges = std::vector<CellChange>;
+
+// True when a ball lies in the entry rows: a turn that finds one ends the game.
+bool entry_occupied(const Board& b = board);
+
+namespace rules {
+
+// A new game: level 1 reached, stage 1, no score or merges, an empty board but
+// for the ladder's level-1 ball.
+void reset_board(Board& b);
+
+// Moves the content of (from_x, from_y) to (to_x, to_y) and empties the source.
+// Records the destination, then the emptied source; moving an empty cell
+// records only the source.
+void move_ball(Board& b, CellChanges& changes, int to_x, int to_y, int from_x, int from_y);
+
+}  // namespace rules

@@ -2,8 +2,7 @@
 // moves. The pair has no record; it is the content of the entry rows.
 #include "game/falling_pair.h"
 
-#include "game/board.h"
-#include "platform/kit.h"
+namespace rules {
 
 namespace {
 
@@ -13,84 +12,97 @@ int spawn_weight(int i, int m) { return (m + 0.5) / 2 > i ? i : m - i + 1; }
 
 // First column from the left rightwards whose entry-row cell holds a ball,
 // or 0 when the entry row is empty (no pair to move).
-int leftmost_pair_column() {
+int leftmost_pair_column(const Board& b) {
     for (int k = first_play_column; k <= last_play_column; ++k) {
-        if (board.cells[k][lower_entry_row] != 0) return k;
+        if (b.cells[k][lower_entry_row] != 0) return k;
     }
     return 0;
+}
+
+void shift_left(Board& b, CellChanges& changes) {
+    int k = leftmost_pair_column(b);
+    if (k <= first_play_column) return;
+    move_ball(b, changes, k - 1, upper_entry_row, k, upper_entry_row);
+    move_ball(b, changes, k - 1, lower_entry_row, k, lower_entry_row);
+    if (b.cells[k + 1][lower_entry_row] != 0) {
+        move_ball(b, changes, k, lower_entry_row, k + 1, lower_entry_row);
+    }
 }
 
 }  // namespace
 
-int rightmost_pair_column() {
+int rightmost_pair_column(const Board& b) {
     for (int k = last_play_column; k >= first_play_column; --k) {
-        if (board.cells[k][lower_entry_row] != 0) return k;
+        if (b.cells[k][lower_entry_row] != 0) return k;
     }
     return 0;
 }
 
-int compute_spawn_weights() {
+int compute_spawn_weights(Board& b) {
     int sum = 0;
-    for (int i = 1; i <= board.max_level; ++i) {
-        int weight = spawn_weight(i, board.max_level);
-        board.spawn_weights[i] = weight;
+    for (int i = 1; i <= b.max_level; ++i) {
+        int weight = spawn_weight(i, b.max_level);
+        b.spawn_weights[i] = weight;
         sum += weight;
     }
     return sum;
 }
 
-int random_level() {
-    int total = compute_spawn_weights();
-    int a = gfx_random(total);
+int random_level(Board& b, const RandomSource& random) {
+    int total = compute_spawn_weights(b);
+    int a = random(total);
     int n = 0;
     while (a >= 0) {
         ++n;
-        a -= spawn_weight(n, board.max_level);
+        a -= spawn_weight(n, b.max_level);
     }
     return n;
 }
 
-void spawn_pair() {
-    int a = random_level();
-    int b = random_level();  // drawn even in the hidden mode, so the sequence advances by two
-    if (board.hidden_mode) b = a;
-    set_cell(a, 6, lower_entry_row);
-    set_cell(b, 7, lower_entry_row);
+CellChanges spawn_pair(Board& b, const RandomSource& random) {
+    int first = random_level(b, random);
+    int second = random_level(b, random);  // drawn even in the hidden mode, so the sequence advances by two
+    if (b.hidden_mode) second = first;
+    b.cells[6][lower_entry_row] = first;
+    b.cells[7][lower_entry_row] = second;
+    return {{6, lower_entry_row, first}, {7, lower_entry_row, second}};
 }
 
-void move_pair_left() {
-    int k = leftmost_pair_column();
-    if (k <= first_play_column) return;
-    move_ball(k - 1, upper_entry_row, k, upper_entry_row);
-    move_ball(k - 1, lower_entry_row, k, lower_entry_row);
-    if (board.cells[k + 1][lower_entry_row] != 0) {
-        move_ball(k, lower_entry_row, k + 1, lower_entry_row);
+CellChanges move_pair_left(Board& b) {
+    CellChanges changes;
+    shift_left(b, changes);
+    return changes;
+}
+
+CellChanges move_pair_right(Board& b) {
+    CellChanges changes;
+    int k = rightmost_pair_column(b);
+    if (k == 0 || k >= last_play_column) return changes;
+    move_ball(b, changes, k + 1, upper_entry_row, k, upper_entry_row);
+    move_ball(b, changes, k + 1, lower_entry_row, k, lower_entry_row);
+    if (b.cells[k - 1][lower_entry_row] != 0) {
+        move_ball(b, changes, k, lower_entry_row, k - 1, lower_entry_row);
     }
+    return changes;
 }
 
-void move_pair_right() {
-    int k = rightmost_pair_column();
-    if (k == 0 || k >= last_play_column) return;
-    move_ball(k + 1, upper_entry_row, k, upper_entry_row);
-    move_ball(k + 1, lower_entry_row, k, lower_entry_row);
-    if (board.cells[k - 1][lower_entry_row] != 0) {
-        move_ball(k, lower_entry_row, k - 1, lower_entry_row);
-    }
-}
-
-void rotate_pair() {
-    int k = leftmost_pair_column();
-    if (k == 0) return;
-    if (board.cells[k][upper_entry_row] == 0) {
+CellChanges rotate_pair(Board& b) {
+    CellChanges changes;
+    int k = leftmost_pair_column(b);
+    if (k == 0) return changes;
+    if (b.cells[k][upper_entry_row] == 0) {
         // Horizontal in k, k + 1: the left ball climbs onto the right one.
-        move_ball(k + 1, upper_entry_row, k, lower_entry_row);
-        if (k == first_play_column) move_pair_left();
+        move_ball(b, changes, k + 1, upper_entry_row, k, lower_entry_row);
+        if (k == first_play_column) shift_left(b, changes);
     } else if (k == first_play_column) {
         // Vertical against the left wall: the upper ball steps down to the right.
-        move_ball(first_play_column + 1, lower_entry_row, first_play_column, upper_entry_row);
+        move_ball(b, changes, first_play_column + 1, lower_entry_row, first_play_column, upper_entry_row);
     } else {
         // Vertical in k: the lower ball steps left, the upper one drops into its place.
-        move_ball(k - 1, lower_entry_row, k, lower_entry_row);
-        move_ball(k, lower_entry_row, k, upper_entry_row);
+        move_ball(b, changes, k - 1, lower_entry_row, k, lower_entry_row);
+        move_ball(b, changes, k, lower_entry_row, k, upper_entry_row);
     }
+    return changes;
 }
+
+}  // namespace rules

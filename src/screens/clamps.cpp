@@ -36,5 +36,5 @@ void clamp_settings() {
 // its rule, and the level-up effect sounds on every call.
 void clamp_live_settings() {
     clamp_shared_fields();
-    play_sound("sound\\levelup.mp3", "");
+    play_sound(Effect::value_changed);
 }

@@ -86,24 +86,24 @@ void handle_high_score_key(HighScoreView& view) {
     }
     if (last_key == key_escape) view.leaving = true;
     if (last_key == key_up || last_key == key_down || last_key == key_tab) {
-        play_sound("sound\\down.mp3", "");
+        play_sound(Effect::selection_moved);
     } else if (last_key == key_escape) {
-        play_sound("sound\\create.mp3", "");
+        play_sound(Effect::screen_left);
     }
 }
 
 void handle_high_score_mouse(HighScoreView& view) {
     if (last_mouse.kind == mouse_press) {
         view.leaving = true;
-        play_sound("sound\\create.mp3", "");
+        play_sound(Effect::screen_left);
     } else if (last_mouse.kind == mouse_wheel && last_mouse.wheel < 0) {
         shift_down(view);
         stop_at_bottom(view);
-        play_sound("sound\\down.mp3", "");
+        play_sound(Effect::selection_moved);
     } else if (last_mouse.kind == mouse_wheel && last_mouse.wheel > 0) {
         shift_up(view);
         stop_at_top(view);
-        play_sound("sound\\down.mp3", "");
+        play_sound(Effect::selection_moved);
     }
 }
 

@@ -34,7 +34,7 @@ struct MenuState : ListState {
 // play screen left playing goes on in the menu.
 void start_music_once(MenuState& menu) {
     if (!menu.first_frame) return;
-    play_music("sound\\bg2.mp3", "repeat");
+    play_music(Music::menu);
     menu.first_frame = false;
 }
 
@@ -53,7 +53,7 @@ void handle_menu_key(MenuState& menu) {
     if (last_key == key_space) last_key = key_enter;
     if (last_key == key_escape) menu.leaving = true;
     if (last_key == key_up || last_key == key_down || last_key == key_tab) {
-        play_sound("sound\\down.mp3", "");
+        play_sound(Effect::selection_moved);
     } else if (last_key == key_enter) {
         menu.leaving = open_menu_item(menu.selected);
     }
@@ -61,7 +61,7 @@ void handle_menu_key(MenuState& menu) {
 
 void handle_menu_mouse(MenuState& menu) {
     if (select_pointer_row(menu.selected, menu.pointer, menu_items, item_count)) {
-        play_sound("sound\\down.mp3", "");
+        play_sound(Effect::selection_moved);
     }
     bool left_click = last_mouse.kind == mouse_press && (last_mouse.buttons & button_left);
     if (left_click && mouse_in(0.25, 0.55, 0.75, 0.95)) {
@@ -86,19 +86,19 @@ void main_menu() {
 bool open_menu_item(int item) {
     switch (item) {
         case 1:
-            play_sound("sound\\levelup.mp3", "");
+            play_sound(Effect::game_started);
             play_screen();
             return false;
         case 2:
-            play_sound("sound\\clear.mp3", "");
+            play_sound(Effect::screen_opened);
             high_score_screen();
             return false;
         case 3:
-            play_sound("sound\\clear.mp3", "");
+            play_sound(Effect::screen_opened);
             options_screen();
             return false;
         case 4:
-            play_sound("sound\\gameover.mp3", "wait");
+            play_sound(Effect::leaving_game, "wait");
             return true;
         default:
             return false;

@@ -63,7 +63,7 @@ void handle_options_mouse(OptionsState& screen) {
     // Every message, movement included, brings the selection back to the
     // pointer row, even when the pointer has since left all bands.
     if (select_pointer_row(screen.selected, screen.pointer, option_rows, row_count)) {
-        play_sound("sound\\down.mp3", "");
+        play_sound(Effect::selection_moved);
     }
     if (last_mouse.kind == mouse_wheel) {
         step_by_wheel(option_steps, screen.selected);
@@ -72,7 +72,7 @@ void handle_options_mouse(OptionsState& screen) {
             step_by_buttons(option_steps, screen.selected);
         } else {
             screen.leaving = true;
-            play_sound("sound\\create.mp3", "");
+            play_sound(Effect::screen_left);
         }
     }
 }

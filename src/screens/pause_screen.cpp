@@ -64,7 +64,7 @@ void handle_pause_key(PauseState& screen) {
     if (play_key_effect()) return;
     if (last_key == key_enter) {
         // Enter leaves from every row; only "Return menu" abandons the game.
-        play_sound("sound\\create.mp3", "");
+        play_sound(Effect::screen_left);
         screen.leaving = true;
         if (screen.selected == return_menu_row) screen.return_to_menu = true;
     }
@@ -72,7 +72,7 @@ void handle_pause_key(PauseState& screen) {
 
 void handle_pause_mouse(PauseState& screen) {
     if (select_pointer_row(screen.selected, screen.pointer, pause_rows, row_count)) {
-        play_sound("sound\\down.mp3", "");
+        play_sound(Effect::selection_moved);
     }
     if (last_mouse.kind == mouse_wheel) {
         // The action rows have no value: there the wheel does nothing at all.
@@ -82,7 +82,7 @@ void handle_pause_mouse(PauseState& screen) {
             step_by_buttons(live_steps, screen.selected);
         } else {
             screen.leaving = true;
-            play_sound("sound\\create.mp3", "");
+            play_sound(Effect::screen_left);
             if (screen.selected == return_menu_row && (last_mouse.buttons & button_left)) {
                 screen.return_to_menu = true;
             }
@@ -94,7 +94,7 @@ void handle_pause_mouse(PauseState& screen) {
 
 bool pause_screen() {
     PauseState screen;
-    play_sound("sound\\clear.mp3", "");
+    play_sound(Effect::screen_opened);
     // Alike in shape to the options screen's call: the same pass, this
     // screen's own rules.
     run_screen({.caption = &ui_text.pause_caption,

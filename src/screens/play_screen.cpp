@@ -7,16 +7,18 @@
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/name_code.h"
-#include "game/settle_merge.h"
+#include "screens/board_view.h"
 #include "screens/high_score_screen.h"
 #include "records/high_scores.h"
 #include "records/ui_text.h"
 #include "screens/pause_screen.h"
+#include "screens/settle_and_merge.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "settings/gbk_text.h"
 #include "ui/saves.h"
 #include "ui/screen_loop.h"
+#include "ui/level_colors.h"
 
 std::string entered_name;
 
@@ -34,17 +36,21 @@ bool pressed(int button) {
     return last_mouse.kind == mouse_press && (last_mouse.buttons & button) != 0;
 }
 
-// Keys are translated in last_key first, so the pause screen and the name code
-// see Backspace as Escape, Tab as Up, Space and Enter as Down.
-void act_on_key(PlayState& play) {
-    switch (last_key) {
-        case key_backspace: last_key = key_escape; break;
-        case key_tab: last_key = key_up; break;
+// The play loop's aliases, applied to a key before it acts: Backspace pauses
+// as Escape does, Tab turns as Up does, Space and Enter drop as Down does.
+int play_key(int key) {
+    switch (key) {
+        case key_backspace: return key_escape;
+        case key_tab: return key_up;
         case key_space:
-        case key_enter: last_key = key_down; break;
-        default: break;
+        case key_enter: return key_down;
+        default: return key;
     }
-    switch (last_key) {
+}
+
+// The key table; then the name code sees every key, as the table saw it.
+void act_on_key(PlayState& play, int key) {
+    switch (key) {
         case key_left: move_pair_left(); break;
         case key_right: move_pair_right(); break;
         case key_up: rotate_pair(); break;
@@ -52,13 +58,13 @@ void act_on_key(PlayState& play) {
         case key_escape: play.game_over = pause_game(); break;
         default: break;
     }
-    check_name_code();
+    check_name_code(key);
 }
 
 // One step of the pair toward the column strip last under the pointer.
 void follow_pointer(const PlayState& play) {
     if (!play.mouse_target) return;
-    int right = rightmost_pair_column();
+    int right = rules::rightmost_pair_column(board);
     if (right == 0) return;
     if (right > *play.mouse_target) move_pair_left();
     if (right < *play.mouse_target) move_pair_right();
@@ -85,7 +91,7 @@ void act_on_mouse(PlayState& play) {
 // changes, and the caption was set when the turn began: a pass only waits and
 // acts.
 void run_input_loop(PlayState& play) {
-    const ScreenPass pass{.on_key = [&play] { act_on_key(play); },
+    const ScreenPass pass{.on_key = [&play] { act_on_key(play, play_key(last_key)); },
                           .on_mouse = [&play] { act_on_mouse(play); },
                           .repaint = redraw_board};
     play.dropped = false;
@@ -106,6 +112,26 @@ void play_turn(PlayState& play) {
     spawn_pair();
     run_input_loop(play);
     if (!play.game_over) settle_and_merge();
+}
+
+// The hidden mode's greeting, drawn as GBK text like every other string of
+// the game, and the code that was typed.
+void draw_greeting(int colour) {
+    const std::string greeting = "\xBF\xC9\xB0\xAE\xB5\xC4";
+    draw_text_box(greeting, 0.4, 0.4, 0.9, 0.5, colour, settings.fill_color);
+    draw_text_box(typed_code, 0.4, 0.5, 0.9, 0.6, colour, settings.fill_color);
+}
+
+// Five rounds through level_colors[2..11] at 20 frames per second, then the
+// greeting rests in the stage's colour.
+void flash_greeting() {
+    for (int round = 0; round < 5; ++round) {
+        for (int k = 1; k <= 10; ++k) {
+            gfx_pace_frame(20);
+            draw_greeting(level_colors[k + 1]);
+        }
+    }
+    draw_greeting(level_colors[board.stage]);
 }
 
 // One frame at speed div 2 frames per second. At speed 1 (or a hand-edited
@@ -157,12 +183,12 @@ bool escape_name(bool& cancelled) {
 // The name entry table for one key; returns true when the entry ends.
 // Typed characters are GBK, one or two bytes each; the limit and Backspace
 // count whole characters.
-bool act_on_name_key(bool& cancelled) {
-    if (const std::string typed = typed_key_text(last_key); !typed.empty()) {
+bool act_on_name_key(int key, bool& cancelled) {
+    if (const std::string typed = typed_key_text(key); !typed.empty()) {
         if (gbk_character_count(entered_name) < name_limit) entered_name += typed;
         return false;
     }
-    switch (last_key) {
+    switch (key) {
         case key_backspace:
             entered_name = gbk_without_last_character(entered_name);
             return false;
@@ -189,7 +215,7 @@ bool enter_name() {
                         composing = gfx_composition();
                         draw_name_entry(composing);
                     },
-                .on_key = [&] { ended = act_on_name_key(cancelled); },
+                .on_key = [&] { ended = act_on_name_key(last_key, cancelled); },
                 .on_mouse = [&] { ended = act_on_name_mouse(cancelled); },
                 // A composition changes with no key: the box follows it.
                 .while_idle =
@@ -224,17 +250,13 @@ bool pause_game() {
 }
 
 void play_turn_music() {
-    if (board.max_level <= 8) {
-        play_music("sound\\bg1.mp3", "repeat");
-    } else {
-        play_music("sound\\bg2.mp3", "repeat");
-    }
+    play_music(board.max_level <= 8 ? Music::early_levels : Music::late_levels);
 }
 
 void finish_game() {
-    play_sound("sound\\gameover.mp3", "");
+    play_sound(Effect::game_over);
     game_over_pause();
-    play_music("sound\\bg3.mp3", "repeat");
+    play_music(Music::closing);
     bool qualifies = !board.hidden_mode && settings.merge_count >= 2 && settings.merge_count <= 5;
     if (qualifies && enter_name()) record_score();
     board.hidden_mode = false;
@@ -245,4 +267,12 @@ void play_screen() {
     reset_board();
     while (!play.game_over) play_turn(play);
     finish_game();
+}
+
+void check_name_code(int key) {
+    if (!rules::check_name_code(board, typed_code, key)) return;
+    settings.merge_count_max = 50;
+    settings.merge_count_min = 1;
+    play_sound(Effect::hidden_mode_on);
+    flash_greeting();
 }

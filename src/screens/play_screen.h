@@ -5,6 +5,10 @@
 extern std::string entered_name;
 void play_screen();
 
+// Runs after every key of the play loop, as its aliases made it: a key that
+// completes a name code switches the hidden mode on, opens the merge-count
+// bounds to 1..50 for the rest of the run and flashes the greeting.
+void check_name_code(int key);
 // The pause screen, then the whole board repainted at the window's size, which
 // the pause screen may have changed; true when the player abandons the game.
 bool pause_game();

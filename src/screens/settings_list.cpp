@@ -34,11 +34,11 @@ void step_by_buttons(const ValueSteps& steps, int row) {
 
 bool play_key_effect() {
     if (last_key == key_left || last_key == key_right) {
-        play_sound("sound\\levelup.mp3", "");
+        play_sound(Effect::value_changed);
     } else if (last_key == key_up || last_key == key_down || last_key == key_tab) {
-        play_sound("sound\\down.mp3", "");
+        play_sound(Effect::selection_moved);
     } else if (last_key == key_escape) {
-        play_sound("sound\\create.mp3", "");
+        play_sound(Effect::screen_left);
     } else {
         return false;
     }

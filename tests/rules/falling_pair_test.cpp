@@ -7,20 +7,15 @@
 
 #include "game/board.h"
 #include "game/falling_pair.h"
-#include "game_fixture.h"
-#include "support.h"
-#include "platform/testing/kit_test.h"
+#include "rules/board_rows.h"
+#include "rules/reference_random.h"
 
 namespace {
 
-using game_fixture::get_rows;
-using game_fixture::put_rows;
-
-// The first outputs of MT19937 seeded with 5489, as published with the
-// generator's reference implementation.
-const std::uint32_t mt5489[] = {3499211612u, 581869302u,  3890346734u, 3586334585u,
-                                545404204u,  4161255391u, 3922919429u, 949333985u,
-                                2715962298u, 1323567403u};
+using board_rows::get_rows;
+using board_rows::put_rows;
+using reference_random::mt19937_5489;
+using namespace rules;
 
 // Published weight table: weights of levels 1..m for each m.
 const std::vector<std::vector<int>> weight_table = {
@@ -51,14 +46,10 @@ int expected_level(std::uint32_t output, int m) {
     return -1;
 }
 
+// A fresh board for each test.
 class FallingPair : public ::testing::Test {
 protected:
-    void SetUp() override {
-        reset_globals();
-        game_fixture::write_test_images(dir_);
-        open_test_window();
-    }
-    TempDir dir_;
+    void SetUp() override { board = Board{}; }
 };
 
 TEST_F(FallingPair, SpawnWeightsForEveryMaxLevel) {
@@ -67,7 +58,7 @@ TEST_F(FallingPair, SpawnWeightsForEveryMaxLevel) {
         board.max_level = m;
         int sum = 0;
         for (int w : weight_table[m - 1]) sum += w;
-        EXPECT_EQ(compute_spawn_weights(), sum);
+        EXPECT_EQ(compute_spawn_weights(board), sum);
         for (int level = 1; level <= m; ++level) {
             EXPECT_EQ(board.spawn_weights[level], weight_table[m - 1][level - 1]) << level;
         }
@@ -78,8 +69,8 @@ TEST_F(FallingPair, RandomLevelFollowsTheGeneratorForAKnownSeed) {
     for (int m : {1, 3, 4, 10}) {
         SCOPED_TRACE("max_level " + std::to_string(m));
         board.max_level = m;
-        kit_test::seed_random(5489);
-        for (std::uint32_t output : mt5489) EXPECT_EQ(random_level(), expected_level(output, m));
+        const RandomSource random = reference_random::seeded(5489);
+        for (std::uint32_t output : mt19937_5489) EXPECT_EQ(random_level(board, random), expected_level(output, m));
     }
 }
 
@@ -89,25 +80,28 @@ TEST_F(FallingPair, SpawnPairDrawsTwiceAndTheHiddenModeCopiesTheFirst) {
         SCOPED_TRACE(hidden ? "hidden mode" : "normal");
         board.hidden_mode = hidden;
         put_rows(2, {".......", "......."});
-        kit_test::seed_random(5489);
-        spawn_pair();
-        int first = expected_level(mt5489[0], 10);
-        int second = hidden ? first : expected_level(mt5489[1], 10);
+        const RandomSource random = reference_random::seeded(5489);
+        const CellChanges changes = spawn_pair(board, random);
+        int first = expected_level(mt19937_5489[0], 10);
+        int second = hidden ? first : expected_level(mt19937_5489[1], 10);
         EXPECT_EQ(board.cells[6][3], first);
         EXPECT_EQ(board.cells[7][3], second);
         EXPECT_EQ(get_rows(2, 1), std::vector<std::string>{"......."});
+        ASSERT_EQ(changes.size(), 2u);
+        EXPECT_EQ(changes[0].level, first);
+        EXPECT_EQ(changes[1].level, second);
         // The next draw uses the third output in both modes.
-        EXPECT_EQ(random_level(), expected_level(mt5489[2], 10));
+        EXPECT_EQ(random_level(board, random), expected_level(mt19937_5489[2], 10));
     }
 }
 
 TEST_F(FallingPair, MaxLevelThreeGivesAboutOneTwoOne) {
     board.max_level = 3;
-    kit_test::seed_random(12345);
+    const RandomSource random = reference_random::seeded(12345);
     const int draws = 40000;
     int counts[4] = {};
     for (int i = 0; i < draws; ++i) {
-        int level = random_level();
+        int level = random_level(board, random);
         ASSERT_GE(level, 1);
         ASSERT_LE(level, 3);
         ++counts[level];
@@ -154,13 +148,23 @@ TEST_F(FallingPair, MovesAndTurns) {
         board = Board{};
         board.max_level = 2;
         put_rows(2, c.before);
+        // The recorded changes, laid over the board as it was, give the board
+        // as it is: what the screen paints is what the rules did.
+        Board shown = board;
         for (const char* m = c.moves; *m; ++m) {
-            if (*m == 'L') move_pair_left();
-            if (*m == 'R') move_pair_right();
-            if (*m == 'T') rotate_pair();
+            CellChanges changes;
+            if (*m == 'L') changes = move_pair_left(board);
+            if (*m == 'R') changes = move_pair_right(board);
+            if (*m == 'T') changes = rotate_pair(board);
+            for (const CellChange& change : changes) {
+                EXPECT_TRUE(change.level == 0 || shown.cells[change.x][change.y] == 0)
+                    << "a ball painted over another at " << change.x << "," << change.y;
+                shown.cells[change.x][change.y] = change.level;
+            }
         }
         EXPECT_EQ(get_rows(2, 2), c.after);
         EXPECT_EQ(get_rows(4, 7), std::vector<std::string>(7, "......."));
+        EXPECT_EQ(get_rows(2, 2, shown), c.after) << "the recorded changes";
     }
 }
 
