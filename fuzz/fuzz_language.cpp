@@ -1,5 +1,5 @@
 // A language file, whatever a translator wrote into it: it loads into the 21
-// texts line by line, and every text can then be a caption, be measured, be cut
+// texts line by line (the lines it lacks stay English), and every text can then be a caption, be measured, be cut
 // to a width and be drawn, in the font its first line names.
 #include <cstdint>
 #include <string>
@@ -51,10 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::lay_down(settings.language_file, data, size);
     load_language_file();
 
+    // The lines the file lacks keep their built-in texts.
     const std::vector<std::string> lines = lines_of(data, size);
+    UiText built_in;
+    const auto english = ui_text_fields(built_in);
     const auto fields = ui_text_fields(ui_text);
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        FUZZ_CHECK(*fields[i] == (i < lines.size() ? lines[i] : std::string{}));
+        FUZZ_CHECK(*fields[i] == (i < lines.size() ? lines[i] : *english[i]));
     }
 
     const std::string caption = ui_text.window_caption;

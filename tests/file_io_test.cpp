@@ -371,11 +371,15 @@ TEST(Save, ALeftoverAtTheTemporaryNameNeverBlocksTheSave) {
                 const std::string report = as_player(dir, [&] {
                     Checks check;
                     if (existing) put("highscore.db", "old", 0644);
-                    const ino_t old_inode = inode_of("highscore.db");
-                    const SaveResult result = write_file_atomically("highscore.db", "new");
-                    check.holds(result.saved, "not saved: " + result.reason);
-                    check.equal(content_of("highscore.db"), std::string("new"), "content");
-                    check.holds(!existing || inode_of("highscore.db") != old_inode, "written in place");
+                    // Twice: the second save replaces the first one's file.
+                    for (const std::string text : {"new", "newer"}) {
+                        const bool replacing = existing || text == "newer";
+                        const ino_t old_inode = inode_of("highscore.db");
+                        const SaveResult result = write_file_atomically("highscore.db", text);
+                        check.holds(result.saved, "not saved: " + result.reason);
+                        check.equal(content_of("highscore.db"), text, "content");
+                        check.holds(!replacing || inode_of("highscore.db") != old_inode, text + ": written in place");
+                    }
                     std::string expected = "highscore.db " + temp + " ";
                     if (both_names) expected += own_temp + " ";
                     check.equal(names(listing(".")), expected, "folder");
