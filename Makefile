@@ -8,7 +8,7 @@
 # FUZZ_TIME seconds (default 60); `make test` runs each for FUZZ_TEST_TIME
 # (default 20). `make soak` plays SOAK_GAMES games headless (default 1000).
 # `make fresh-check` (root only) does what CI does: both commands on a fresh
-# Debian 13 and a fresh Debian 12 root, and the tests on sdl2-compat (.ci/run).
+# Debian 13 and a fresh Debian 12 root (.ci/run).
 JOBS ?= $(shell nproc)
 BUILD := build
 ASAN := build-asan
@@ -120,7 +120,7 @@ deps-package:
 	@tools/setup-deps.sh package
 
 # What CI runs (root only): fresh Debian 13 and 12 roots, `make run` in each closed by
-# the close box, then `make test` in each, and the tests on sdl2-compat. Only committed work is cloned.
+# the close box, then `make test` in each. Only committed work is cloned.
 fresh-check:
 	.ci/run
 
