@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The close box on every screen ends the game at once with code 0 and leaves
-# every file whole; changes not yet saved are simply lost.
+# every file whole; changes not yet saved are simply lost. So does it while
+# the exit sound plays, which the Exit item otherwise waits for.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
+need_tools sox lame
 start_xvfb
 
 to_menu() { :; }
@@ -29,3 +31,14 @@ for screen in menu play pause options high_scores name_entry; do
     expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
     expect_file highscore.db '0\r\n'
 done
+
+step "close box while the exit sound plays"
+make_game_dir
+# An exit sound far longer than any wait here.
+sox -q -n -r 44100 -c 2 "$WORK/long.wav" synth 60 sine 660 vol 0.3 &&
+    lame --quiet "$WORK/long.wav" "$GAME_DIR/sound/gameover.mp3" || fail "cannot make the exit sound"
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+wait_caption "Glomix - Menu"
+keys Down Down Down Return
+close_box
+wait_exit 0
