@@ -237,12 +237,12 @@ void gfx_open_window(int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     bool resized = false;
+    int old_w = 0, old_h = 0;
     if (!win.sdl) {
         kit::open_first_window(w, h);
     } else {
         // Told its own size again, SDL would still throw the window's pixel
         // buffer away and make a new one.
-        int old_w = 0, old_h = 0;
         SDL_GetWindowSize(win.sdl.get(), &old_w, &old_h);
         resized = old_w != w || old_h != h;
         if (resized) kit::resize_in_place(win.sdl.get(), w, h);
@@ -256,7 +256,7 @@ void gfx_open_window(int w, int h) {
         win.asked_place.reset();
         kit::note_own_show();
     } else if (resized) {
-        kit::note_window_resized();
+        kit::note_window_resized(old_w, old_h);
     }
 }
 
