@@ -145,6 +145,14 @@ int button_bit(Uint8 button) {
     }
 }
 
+// Where SDL reports the pointer (window units), in the drawing surface's
+// pixels: the units times the pixels a unit has on a HiDPI output.
+void note_pointer(int x, int y) {
+    const int scale = pixels_per_unit();
+    input().pointer_x = x * scale;
+    input().pointer_y = y * scale;
+}
+
 // The next pointer event is not the report of a resting pointer.
 void stop_watching_pointer() {
     input().appearance.watching = false;
@@ -197,6 +205,10 @@ void translate_window_event(const SDL_WindowEvent& w) {
             if (s.appearance.watching) s.appearance.entered = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: s.held_modifiers = 0; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            undo_maximize();
+            show_all_next();
+            break;
         default: break;
     }
 }
@@ -292,16 +304,14 @@ void translate_event(const SDL_Event& ev) {
         case SDL_TEXTEDITING: note_composition(ev.edit.text); break;
         case SDL_MOUSEMOTION: {
             const bool resting = reports_resting_pointer(ev.motion);
-            s.pointer_x = ev.motion.x;
-            s.pointer_y = ev.motion.y;
+            note_pointer(ev.motion.x, ev.motion.y);
             if (!resting) queue_mouse(mouse_move, 0, 0);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             stop_watching_pointer();
-            s.pointer_x = ev.button.x;
-            s.pointer_y = ev.button.y;
+            note_pointer(ev.button.x, ev.button.y);
             int bit = button_bit(ev.button.button);
             int kind = bit == 0 ? mouse_move : (ev.type == SDL_MOUSEBUTTONDOWN ? mouse_press : mouse_release);
             queue_mouse(kind, bit, 0);
@@ -309,8 +319,7 @@ void translate_event(const SDL_Event& ev) {
         }
         case SDL_MOUSEWHEEL: {
             stop_watching_pointer();
-            s.pointer_x = ev.wheel.mouseX;
-            s.pointer_y = ev.wheel.mouseY;
+            note_pointer(ev.wheel.mouseX, ev.wheel.mouseY);
             int notches = ev.wheel.y;
             if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             if (notches == 0) {

@@ -39,6 +39,7 @@ struct Window {
     std::string caption;  // as the game passed it (8-bit GBK)
     bool x11 = false;
     int w = 0, h = 0;         // the client size the kit last set, in window units
+    int pixels_per_unit = 1;  // as the window was made (after a resize SDL may tell a stale figure)
     std::optional<Place> asked_place;  // asked for at its making, until it first shows
 };
 
@@ -111,8 +112,8 @@ Frame frame_of(const Window& win) {
     return unknown_frame;
 }
 
-// The largest client area whose frame fits the usable area; without a screen
-// to fit, no limit.
+// The largest client area, in window units, whose frame fits the usable
+// area (SDL tells it in those units); without a screen to fit, no limit.
 void room_for(const Window& win, int& w, int& h) {
     SDL_Rect area;
     if (!usable_area(area)) {
@@ -181,6 +182,8 @@ void keep_frame_in_area(SDL_Window* window, Place asked) {
 }  // namespace
 
 SDL_Window* window() { return the_window().sdl.get(); }
+
+int pixels_per_unit() { return the_window().pixels_per_unit; }
 
 bool display_usable_area(int& x, int& y, int& w, int& h) {
     // A windowless driver (the tests' dummy) has no screen to fit.
@@ -251,8 +254,10 @@ void make_window(int w, int h) {
     Window& win = the_window();
     refuse_undrawable_driver();
     const Place place = first_place(w, h);
+    // On a HiDPI output (Wayland at scale 2) the window's pixels are the
+    // output's: the game draws at that size, with the same layout.
     win.sdl.reset(SDL_CreateWindow(gbk_to_utf8(win.caption).c_str(), place.x, place.y, w, h,
-                                   SDL_WINDOW_HIDDEN));
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
     if (place.x != SDL_WINDOWPOS_UNDEFINED) win.asked_place = place;
     if (!win.sdl) {
         std::fprintf(stderr, "glomix: cannot open the window on this display (%s): %s\n",
@@ -265,10 +270,20 @@ void make_window(int w, int h) {
                      SDL_GetCurrentVideoDriver(), SDL_GetError());
         std::exit(1);
     }
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(win.sdl.get(), &pw, &ph);
+    win.pixels_per_unit = pw >= 2 * w ? pw / w : 1;
     const char* driver = SDL_GetCurrentVideoDriver();
     win.x11 = driver && std::strcmp(driver, "x11") == 0;
     if (win.x11) x11::watch_window_backlog(win.sdl.get());
     SDL_StartTextInput();
+}
+
+void undo_maximize() {
+    Window& win = the_window();
+    if (!win.sdl || win.w <= 0) return;
+    SDL_RestoreWindow(win.sdl.get());
+    SDL_SetWindowSize(win.sdl.get(), win.w, win.h);
 }
 
 void close_window() {
@@ -276,6 +291,7 @@ void close_window() {
     win.sdl.reset();
     win.x11 = false;
     win.w = win.h = 0;
+    win.pixels_per_unit = 1;
 }
 
 }  // namespace kit
@@ -283,22 +299,26 @@ void close_window() {
 void gfx_open_window(int w, int h) {
     kit::Window& win = kit::the_window();
     kit::ensure_video();  // the screen's room is known once the video system runs
+    w = std::max(w, 1);
+    h = std::max(h, 1);
     int room_w = 0, room_h = 0;
-    kit::room_for(win, room_w, room_h);
-    w = std::clamp(w, 1, room_w);
-    h = std::clamp(h, 1, room_h);
-    bool resized = false;
-    int old_w = 0, old_h = 0;
     if (!win.sdl) {
-        kit::open_first_window(w, h);
-    } else {
-        // Told its own size again, SDL would still throw the window's pixel
-        // buffer away and make a new one.
-        SDL_GetWindowSize(win.sdl.get(), &old_w, &old_h);
-        resized = old_w != w || old_h != h;
-        if (resized) kit::resize_in_place(win.sdl.get(), w, h);
+        // Made hidden; the output's scale is known from then on, so the room
+        // is measured again below.
+        kit::room_for(win, room_w, room_h);
+        kit::open_first_window(std::min(w, room_w), std::min(h, room_h));
     }
-    kit::resize_surface(w, h);
+    kit::room_for(win, room_w, room_h);
+    w = std::min(w, room_w);
+    h = std::min(h, room_h);
+    // Told its own size again, SDL would still throw the window's pixel
+    // buffer away and make a new one.
+    int old_w = 0, old_h = 0;
+    SDL_GetWindowSize(win.sdl.get(), &old_w, &old_h);
+    const bool resized = old_w != w || old_h != h;
+    if (resized) kit::resize_in_place(win.sdl.get(), w, h);
+    const int scale = kit::pixels_per_unit();
+    kit::resize_surface(w * scale, h * scale);
     kit::drop_queued_input();
     win.w = w;
     win.h = h;

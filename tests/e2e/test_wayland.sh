@@ -5,7 +5,9 @@
 # where it appears changes no row, keys reach it, a whole game is played and
 # Escape ends it with code 0. Under XWayland (weston --xwayland, SDL's x11
 # driver): the window shows, and size steps keep its place. Where no window
-# can be drawn into, the game says so and ends with code 1.
+# can be drawn into, the game says so and ends with code 1. On an output at
+# scale 2 the game draws at the output's pixels: its text as sharp as at
+# scale 1, and the pointer picks the rows it is over.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 need_tools weston
@@ -47,6 +49,27 @@ still() {
         -depth 8 "rgb:$WORK/shot.rgb" || fail "cannot crop the window"
     SHOT=$WORK/shot.rgb
     shot_size "$size $size"
+}
+
+# edge_share: of the pixels of the menu's item text (yellow and red, from 0.55
+# to 0.95 of the height) in the last picture, the percentage that lie on the
+# text's soft edges rather than in its full colour. The sharper the text, the
+# fewer: a picture stretched from fewer pixels has edges twice as wide.
+edge_share() {
+    python3 - "$SHOT" "$SHOT_W" <<'PY'
+import sys
+data, w = open(sys.argv[1], "rb").read(), int(sys.argv[2])
+h = len(data) // (w * 3)
+full = edge = 0
+for y in range(int(h * 0.55), int(h * 0.95)):
+    for x in range(w):
+        r, g, b = data[(y * w + x) * 3:(y * w + x) * 3 + 3]
+        if b > 0x70:
+            continue
+        full += max(r, g) >= 0xE8
+        edge += 0x60 <= max(r, g) < 0xE8
+print(round(100 * edge / max(full + edge, 1)))
+PY
 }
 
 # selected_item: the one menu item (1..4) drawn in the selected colour in the
@@ -107,6 +130,7 @@ xdo mousemove --window "$WESTON_WID" 250 290 || fail "mousemove"
 start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
 wait_menu 400
 expect_menu 1
+sharp_at_1=$(edge_share)
 
 step "keys reach the game"
 press Down
@@ -137,6 +161,30 @@ start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_
 wait_exit 1
 grep -q "^glomix: cannot .* window on this display (wayland)" "$WORK/game.log" ||
     fail "no message about the window: $(tail -n 3 "$WORK/game.log")"
+
+step "an output at scale 2: drawn at its pixels, the pointer on the right rows"
+stop_desktop
+start_weston 500x500 --scale=2
+desktop
+probe focus "$WESTON_WID" 5000 || fail "weston's output window takes no focus"
+xdo mousemove --window "$WESTON_WID" 999 999 || fail "mousemove"
+start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
+CONTENT=800
+wait_menu 800
+expect_menu 1
+sharp_at_2=$(edge_share)
+echo "   soft edges of the menu's text: $sharp_at_1 % of its pixels at scale 1, $sharp_at_2 % at scale 2"
+[ "$sharp_at_2" -le "$sharp_at_1" ] || fail "the text at scale 2 is softer than at scale 1"
+# (On Wayland the pointer's first report after the window appeared is taken
+# for a resting pointer's: the move that follows it counts.)
+xdo mousemove --window "$WESTON_WID" $((CONTENT_X + 390)) $((CONTENT_Y + 560)) || fail "mousemove"
+xdo mousemove --window "$WESTON_WID" $((CONTENT_X + 400)) $((CONTENT_Y + 560)) || fail "mousemove"
+expect_menu 2
+xdo mousemove --window "$WESTON_WID" $((CONTENT_X + 400)) $((CONTENT_Y + 720)) || fail "mousemove"
+expect_menu 4
+press Return
+wait_exit 0
+CONTENT=400
 
 stop_desktop
 start_weston 1000x900 --xwayland
