@@ -148,9 +148,9 @@ void show_changes() {
     // window system last reported, which can differ from the drawing
     // surface's: a window manager may give the window a size of its own, and
     // SDL over SDL3 waits only a short time (100 ms on X11) for a resize the
-    // game asks for before it goes on with the old size. SDL's X11 framebuffer turns a box past its right or bottom
-    // edge into a negative width; the X server refuses that (BadValue) and
-    // Xlib ends the game over it.
+    // game asks for before it goes on with the old size. SDL's X11 framebuffer
+    // turns a box past its right or bottom edge into a negative width; the X
+    // server refuses that (BadValue) and Xlib ends the game over it.
     for (SDL_Rect& r : rects) r = rect_of(clipped({r.x, r.y, r.x + r.w, r.y + r.h}, target->w, target->h));
     std::erase_if(rects, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
     if (!everything) {
