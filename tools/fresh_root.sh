@@ -99,9 +99,11 @@ end_processes() {
 release_root() {
     local dir=$1 point
     end_processes "$dir"
+    # A point listed may be gone already, taken with another one.
     for point in $(mounted_below "$dir"); do
-        umount "$point" 2>/dev/null || umount -l "$point"
+        umount "$point" 2>/dev/null || umount -l "$point" 2>/dev/null || true
     done
+    [ -z "$(mounted_below "$dir")" ] || die "still mounted below $dir: $(mounted_below "$dir")"
 }
 
 cmd_create() {
@@ -176,7 +178,6 @@ cmd_remove() {
     [ -d "$dir" ] || return 0
     dir=$(cd "$dir" && pwd)
     release_root "$dir"
-    [ -z "$(mounted_below "$dir")" ] || die "still mounted below $dir: $(mounted_below "$dir")"
     rm -rf --one-file-system "$dir"
 }
 

@@ -145,6 +145,12 @@ int button_bit(Uint8 button) {
     }
 }
 
+// The next pointer event is not the report of a resting pointer.
+void stop_watching_pointer() {
+    input().appearance.watching = false;
+    input().growth.watching = false;
+}
+
 // Notes where the pointer rests as the window appears (shown by the kit or by
 // the desktop), so the window system's report of it is not taken for a move.
 void note_window_appeared() {
@@ -201,10 +207,13 @@ void translate_window_event(const SDL_WindowEvent& w) {
 // really comes in from outside reports the same, but at another place than
 // where it rested, and a pointer moved inside the window reports a distance.
 // Only the first pointer event after the window appeared can be that report.
+// After a size step, a first report in the ground the step added is.
 bool reports_resting_pointer(const SDL_MouseMotionEvent& m) {
     Input& s = input();
     const Input::Appearance a = s.appearance;
-    s.appearance.watching = false;
+    const Input::Growth g = s.growth;
+    stop_watching_pointer();
+    if (g.watching && (m.x >= g.old_w || m.y >= g.old_h)) return true;
     if (!a.watching || !a.entered || m.xrel != 0 || m.yrel != 0) return false;
     if (a.anywhere) return true;
     int wx = 0, wy = 0;
@@ -257,7 +266,10 @@ void note_own_show() {
     note_window_appeared();
 }
 
-void note_window_resized() { note_window_appeared(); }
+void note_window_resized(int old_w, int old_h) {
+    note_window_appeared();
+    input().growth = {true, old_w, old_h};
+}
 
 void translate_event(const SDL_Event& ev) {
     if (translate_gamepad_event(ev)) return;
@@ -287,7 +299,7 @@ void translate_event(const SDL_Event& ev) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            s.appearance.watching = false;
+            stop_watching_pointer();
             s.pointer_x = ev.button.x;
             s.pointer_y = ev.button.y;
             int bit = button_bit(ev.button.button);
@@ -296,7 +308,7 @@ void translate_event(const SDL_Event& ev) {
             break;
         }
         case SDL_MOUSEWHEEL: {
-            s.appearance.watching = false;
+            stop_watching_pointer();
             s.pointer_x = ev.wheel.mouseX;
             s.pointer_y = ev.wheel.mouseY;
             int notches = ev.wheel.y;

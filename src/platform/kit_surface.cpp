@@ -176,6 +176,9 @@ void release_surface() {
 
 std::int64_t gfx_draw_count() { return kit::drawing().draw_count; }
 
+int gfx_surface_width() { return kit::drawing().surface ? kit::drawing().surface->w : 0; }
+int gfx_surface_height() { return kit::drawing().surface ? kit::drawing().surface->h : 0; }
+
 void gfx_set_color(int colour) { kit::drawing().colour = colour & 0xFFFFFF; }
 void gfx_set_fill_color(int colour) { kit::drawing().fill_colour = colour & 0xFFFFFF; }
 void gfx_set_background_color(int colour) { kit::drawing().background_colour = colour & 0xFFFFFF; }

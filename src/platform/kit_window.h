@@ -23,6 +23,8 @@ std::mutex& sdl_init_lock();
 // kit_start.h). A window whose pixels cannot be reached ends the game with a
 // message and exit code 1.
 void make_window(int w, int h);
+// The real behaviour behind the usable-area hook.
+bool display_usable_area(int& x, int& y, int& w, int& h);
 // Destroys the window (a normal exit; the next gfx_open_window starts afresh).
 void close_window();
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kit.h"
 #include "platform/media_internal.h"
 #include "platform/serial_worker.h"
 
@@ -110,7 +111,10 @@ void post(std::string_view command) {
     }
     let_held_commands_go();
     const kit::Ticket ticket = give(std::string(command));
-    if (waits) media_thread().wait_until_done(ticket);
+    if (!waits) return;
+    // The window is served while the sound plays to its end, so its close box
+    // still ends the game at once.
+    while (!media_thread().wait_until_done(ticket, std::chrono::milliseconds(10))) gfx_serve_window();
 }
 
 void wait_until_carried_out() {

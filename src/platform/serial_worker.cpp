@@ -52,6 +52,11 @@ void SerialWorker::wait_until_done(Ticket ticket) {
     done_.wait(hold, [&] { return finished_ >= ticket; });
 }
 
+bool SerialWorker::wait_until_done(Ticket ticket, std::chrono::milliseconds patience) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return done_.wait_for(hold, patience, [&] { return finished_ >= ticket; });
+}
+
 bool SerialWorker::done(Ticket ticket) {
     std::lock_guard<std::mutex> hold(lock_);
     return finished_ >= ticket;

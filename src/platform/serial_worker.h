@@ -21,6 +21,8 @@ public:
     Ticket give(std::function<void()> job);
     // Returns once the job of that ticket (and every one before it) is done.
     void wait_until_done(Ticket ticket);
+    // The same, giving up after `patience`: whether the job is done.
+    bool wait_until_done(Ticket ticket, std::chrono::milliseconds patience);
     // Whether that job is done, without waiting.
     bool done(Ticket ticket);
     // Returns once every job given so far is done.

@@ -498,10 +498,18 @@ game_sync() {
 # key that waited a second in its queue, so keys sent all at once to a game
 # that is slow over the first (a busy machine) would be lost.
 send_keys() {
-    local key
+    keys_then game_sync "$@"
+}
+
+# keys_then WAIT KEYSYM...: real key presses to the focused window, each
+# followed by the command WAIT (the game has read it, a compositor's output
+# has come to rest).
+keys_then() {
+    local wait=$1 key
+    shift
     for key in "$@"; do
         xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
-        game_sync
+        "$wait"
     done
 }
 

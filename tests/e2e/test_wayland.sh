@@ -10,16 +10,43 @@
 e2e_init "$@"
 need_tools weston
 
+# desktop: the empty output, for telling the game's window from it, once it
+# stays the same for a second (weston fades its desktop in).
+desktop() {
+    local i
+    for ((i = 0; i < E2E_WAIT; i++)); do
+        probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/desktop.rgb" ||
+            fail "weston's output never came to rest"
+        sleep 1
+        probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/output.rgb" ||
+            fail "weston's output never came to rest"
+        cmp -s "$WORK/desktop.rgb" "$WORK/output.rgb" && return 0
+    done
+    fail "weston's desktop never came to rest"
+}
+
 # still: waits until weston's output shows the same picture for a while (the
-# game in it idles) and leaves it in SHOT. The game's window fills the output,
-# so its frames-per-second box lies in the top twentieth, which is not watched.
+# game in it idles) and leaves in SHOT the window's client area, CONTENT
+# pixels square (default 400): the bottom of what differs from the desktop,
+# below the title bar. Sets CONTENT_X and CONTENT_Y, where it lies.
 still() {
-    local rc
-    probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/shot.rgb"
+    local rc box x1 y1 x2 y2 size=${CONTENT:-400}
+    probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/output.rgb"
     rc=$?
     [ "$rc" -eq 0 ] || fail "weston's output never came to rest (x_probe still: $rc)"
-    SHOT=$WORK/shot.rgb
+    SHOT=$WORK/output.rgb
     shot_size "$PROBE_OUT"
+    probe changed "$SHOT" "$WORK/desktop.rgb" "$SHOT_W" || fail "cannot compare with the desktop"
+    box=$PROBE_OUT
+    [ "$box" != none ] || return 0
+    read -r x1 y1 x2 y2 <<<"$box"
+    [ $((x2 - x1)) -ge "$size" ] && [ $((y2 - y1)) -ge "$size" ] || return 0
+    CONTENT_X=$x1
+    CONTENT_Y=$((y2 - size))
+    convert -size "${SHOT_W}x$SHOT_H" -depth 8 "rgb:$SHOT" -crop "${size}x$size+$CONTENT_X+$CONTENT_Y" \
+        -depth 8 "rgb:$WORK/shot.rgb" || fail "cannot crop the window"
+    SHOT=$WORK/shot.rgb
+    shot_size "$size $size"
 }
 
 # selected_item: the one menu item (1..4) drawn in the selected colour in the
@@ -51,31 +78,34 @@ expect_menu() {
 # them to the window it gave the keyboard; each followed by the picture
 # coming to rest.
 press() {
-    local key
-    for key in "$@"; do
-        xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
+    keys_then still "$@"
+}
+
+# wait_menu SIZE: waits until weston's output shows the game's menu, drawn
+# SIZE pixels square.
+wait_menu() {
+    local until=$((SECONDS + E2E_WAIT))
+    while :; do
         still
+        [ "$SHOT_W" -eq "$1" ] && [ "$(selected_item)" != none ] && break
+        game_alive || fail "the game ended before showing its window"
+        [ "$SECONDS" -lt "$until" ] || fail "weston's output never showed the menu drawn at $1 x $1 pixels"
     done
 }
 
 start_xvfb
-start_weston 400x400
-step "weston on a 400 x 400 output"
+start_weston 500x500
+step "weston on a 500 x 500 output"
+desktop
 make_game_dir
 write_config 3 400 400 1 1 20
 probe focus "$WESTON_WID" 5000 || fail "weston's output window takes no focus"
 
-step "the window appears under the pointer resting over HighScore"
-# Alone on the output, the 400 x 400 window fills it.
-xdo mousemove --window "$WESTON_WID" 200 280 || fail "mousemove"
+step "the window appears under the pointer resting over its rows"
+# Wherever weston puts the 400 x 400 window, it lies under this point.
+xdo mousemove --window "$WESTON_WID" 250 290 || fail "mousemove"
 start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
-until=$((SECONDS + E2E_WAIT))
-while :; do
-    still
-    [ "$(selected_item)" != none ] && break
-    game_alive || fail "the game ended before showing its window"
-    [ "$SECONDS" -lt "$until" ] || fail "weston's output never showed the menu"
-done
+wait_menu 400
 expect_menu 1
 
 step "keys reach the game"
