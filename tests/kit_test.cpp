@@ -869,6 +869,51 @@ TEST_F(KitTest, ShowingMergesOverlappingRectangles) {
     EXPECT_EQ(kit_test::shown_pixels() - before, 15 * 15 + 2 * 3);
 }
 
+// A box of the window as the kit shows it.
+struct ShownBox {
+    int x, y, w, h;
+    bool operator==(const ShownBox&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ShownBox& b) {
+    return out << b.x << "," << b.y << " " << b.w << "x" << b.h;
+}
+
+// The window system may hold the window at a size other than the drawing
+// surface's: only what lies on the window is sent to it, cut at its edges. (A
+// box past the edge once made SDL's X11 framebuffer send the X server a
+// negative width, and the X error ended the game.)
+TEST_F(KitTest, ShowingSendsOnlyWhatLiesOnTheWindow) {
+    const HooksRestored restore;
+    static std::vector<ShownBox> shown;
+    kit_hooks.box_shown = [](int x, int y, int w, int h) { shown.push_back({x, y, w, h}); };
+    shown.clear();
+    kit_test::window_system_resizes(300, 250);
+    ASSERT_EQ(kit_test::window_width(), 300);
+    ASSERT_EQ(kit_test::surface_width(), 400);
+    gfx_pace_frame(0);
+    EXPECT_EQ(shown, (std::vector<ShownBox>{{0, 0, 300, 250}})) << "the window asked to be painted again";
+
+    struct Case {
+        const char* what;
+        int left, top, right, bottom;
+        std::vector<ShownBox> shown;
+    };
+    const Case cases[] = {
+        {"on the window", 10, 10, 20, 30, {{10, 10, 10, 20}}},
+        {"across the right edge", 290, 0, 340, 20, {{290, 0, 10, 20}}},
+        {"across the bottom right corner", 280, 240, 320, 260, {{280, 240, 20, 10}}},
+        {"past the right edge (the frames-per-second box)", 360, 0, 400, 20, {}},
+        {"below the bottom edge", 0, 300, 50, 320, {}},
+    };
+    gfx_set_fill_color(0x123456);
+    for (const Case& c : cases) {
+        shown.clear();
+        gfx_fill_rect(c.left, c.top, c.right, c.bottom);
+        gfx_pace_frame(0);
+        EXPECT_EQ(shown, c.shown) << c.what;
+    }
+}
+
 // ----------------------------------------------------------------- random
 
 TEST(KitRandom, FollowsTheReferenceGenerator) {

@@ -48,6 +48,11 @@ bool overlaps_or_touches(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
+SDL_Rect rect_of(const Box& box) {
+    return {static_cast<int>(box.x0), static_cast<int>(box.y0), static_cast<int>(box.x1 - box.x0),
+            static_cast<int>(box.y1 - box.y0)};
+}
+
 SDL_Rect bounding(const SDL_Rect& a, const SDL_Rect& b) {
     int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
@@ -149,8 +154,7 @@ void mark_changed(Box box) {
     const Box c = clipped(box, d.surface->w, d.surface->h);
     if (c.empty()) return;
     ++d.draw_count;
-    d.changed.push_back({static_cast<int>(c.x0), static_cast<int>(c.y0), static_cast<int>(c.x1 - c.x0),
-                         static_cast<int>(c.y1 - c.y0)});
+    d.changed.push_back(rect_of(c));
     // Keep the list short between shows: many small pieces become one box.
     if (d.changed.size() > 64) d.changed = merged(std::move(d.changed));
 }
@@ -172,10 +176,21 @@ void show_changes() {
     if (rects.empty()) return;
     SDL_Surface* target = SDL_GetWindowSurface(window());
     if (!target) return;
-    if (target->w < d.surface->w) {
+    // A window with more pixels than units (a HiDPI output) is shown at its
+    // pixels, through the renderer.
+    if (pixels_per_unit() > 1) {
         show_at_output_pixels(d, rects);
         return;
     }
+    // Only what lies on the window's surface is sent. That has the size the
+    // window system last reported, which can differ from the drawing
+    // surface's: a window manager may give the window a size of its own, and
+    // SDL over SDL3 waits only a short time (100 ms on X11) for a resize the
+    // game asks for before it goes on with the old size. SDL's X11 framebuffer
+    // turns a box past its right or bottom edge into a negative width; the X
+    // server refuses that (BadValue) and Xlib ends the game over it.
+    for (SDL_Rect& r : rects) r = rect_of(clipped({r.x, r.y, r.x + r.w, r.y + r.h}, target->w, target->h));
+    std::erase_if(rects, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
     if (!everything) {
         std::erase_if(rects, [&](const SDL_Rect& r) { return already_shown(r, d.surface.get(), target); });
     }
@@ -215,8 +230,7 @@ void gfx_fill_rect(int left, int top, int right, int bottom) {
     if (!d.surface) return;
     const kit::Box c = kit::clipped({left, top, right, bottom}, d.surface->w, d.surface->h);
     if (c.empty()) return;
-    SDL_Rect r{static_cast<int>(c.x0), static_cast<int>(c.y0), static_cast<int>(c.x1 - c.x0),
-               static_cast<int>(c.y1 - c.y0)};
+    SDL_Rect r = kit::rect_of(c);
     SDL_FillRect(d.surface.get(), &r, static_cast<Uint32>(d.fill_colour));
     kit::mark_changed(c);
 }

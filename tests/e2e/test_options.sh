@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Options: width and height changed re-create the window at the new client size
 # (as the X server reports it); the menu and a new game are drawn at that size;
-# the settings survive a restart.
+# the settings survive a restart. Made smaller by another client, the window
+# keeps the game going.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 start_xvfb
@@ -48,5 +49,12 @@ step "the size survives a restart"
 start_game
 wait_caption "Glomix - Menu"
 wait_window_size 450 450
-keys Escape
+
+step "another client makes the window smaller: the game goes on"
+# As a window manager may hold a window at a size of its own. The game's
+# picture stays 450 x 450: its frames-per-second box now lies past the
+# window's right edge, and the menu items Down redraws below its bottom edge.
+xdo windowsize "$WID" 300 200 || fail "xdotool windowsize"
+wait_window_size 300 200
+keys Down Escape
 wait_exit 0

@@ -170,6 +170,12 @@ void desktop_shows_window() {
     take_in();
 }
 
+void window_system_resizes(int w, int h) {
+    kit::ensure_video();
+    SDL_SetWindowSize(kit::window(), w, h);
+    take_in();
+}
+
 void mouse_button(int x, int y, int button, bool down) {
     SDL_Event ev{};
     ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;

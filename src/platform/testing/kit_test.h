@@ -55,6 +55,10 @@ void pointer_enters(int x, int y);
 void set_usable_area(int x, int y, int w, int h);
 // The desktop hides the window and shows it again (minimised and restored).
 void desktop_shows_window();
+// The window system gives the window a size of its own (a window manager's
+// choice, or the size from before a resize it has not carried out yet); the
+// kit's drawing surface keeps its size.
+void window_system_resizes(int w, int h);
 // Runs `script` (typically injected input) when the kit has paced that many
 // more frames, so a test can let a screen idle before its input arrives. A
 // blocking read with nothing queued runs the next script at once.
