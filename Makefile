@@ -120,8 +120,7 @@ deps-package:
 	@tools/setup-deps.sh package
 
 # What CI runs (root only): fresh Debian 13 and 12 roots, `make run` in each closed by
-# the close box, then `make test` in each, and in the Debian 13 one the tests again
-# on sdl2-compat. Only committed work is cloned.
+# the close box, then `make test` in each. Only committed work is cloned.
 fresh-check:
 	.ci/run
 
