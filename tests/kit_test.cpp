@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/input.h"
 #include "platform/kit.h"
 #include "platform/kit_hooks.h"
 #include "platform/testing/kit_test.h"
@@ -512,8 +513,9 @@ TEST_F(KitTest, KeysWaitingASecondAreDroppedWhenTheReadBegins) {
     kit_test::click(5, 6, button_left);
     kit_test::advance_clock(5000);
     EXPECT_EQ(gfx_key_pending(), 0) << "'d' waited five seconds";
-    EXPECT_FALSE(read_input()) << "the mouse is read";
-    EXPECT_EQ(last_mouse.kind, mouse_press);
+    const ScreenInput input = read_input();
+    EXPECT_FALSE(input.is_key) << "the mouse is read";
+    EXPECT_EQ(input.mouse.kind, mouse_press);
     // A key reported pending is the one the next read returns, even if it
     // turns a second old in between.
     kit_test::press_key('e');

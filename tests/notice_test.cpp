@@ -35,8 +35,8 @@ protected:
 TEST_F(ToldLines, StayOverAPointerMoveGoWithAKeyAndTheScreenIsRepainted) {
     int repaints = 0;
     std::function<void()> on_key = [] {};
-    const ScreenPass pass{.on_key = [&on_key] { on_key(); },
-                          .on_mouse = [] {},
+    const ScreenPass pass{.on_key = [&on_key](int) { on_key(); },
+                          .on_mouse = [](const MouseMessage&) {},
                           .repaint = [this, &repaints] {
                               ++repaints;
                               paint();

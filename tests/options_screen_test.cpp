@@ -16,6 +16,7 @@
 #include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/input.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
 

@@ -29,6 +29,7 @@
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/input.h"
 #include "ui/notice.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"

@@ -23,9 +23,6 @@ int H() {
 
 }  // namespace
 
-int last_key = 0;
-MouseMessage last_mouse;
-
 OwnedImage menu_image;
 OwnedImage option_image;
 OwnedImage play_image;
@@ -223,27 +220,4 @@ void draw_frame_rate() {
         standing = {figure, W(), H(), gfx_draw_count()};
     }
     set_font_size(settings.text_font_size);
-}
-
-void wait_input(const std::function<void()>& each_frame) {
-    while (!gfx_key_pending() && !gfx_mouse_pending()) {
-        gfx_pace_frame(settings.frame_rate);
-        draw_frame_rate();
-        if (each_frame) each_frame();
-    }
-}
-
-bool mouse_in(double x1, double y1, double x2, double y2) {
-    double x = static_cast<double>(last_mouse.x) / W();
-    double y = static_cast<double>(last_mouse.y) / H();
-    return x1 < x && x < x2 && y1 < y && y < y2;
-}
-
-bool read_input() {
-    if (gfx_key_pending()) {
-        last_key = gfx_read_key();
-        return true;
-    }
-    last_mouse = gfx_read_mouse();
-    return false;
 }

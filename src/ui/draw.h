@@ -5,14 +5,9 @@
 // draws by the live values of the settings record and the text table.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/kit.h"
-
-// Input state shared by all screens: what the screen in front read last.
-extern int last_key;
-extern MouseMessage last_mouse;
 
 // Images made by load_images and owned by the layer; a later load_images
 // releases and replaces all five, release_images releases them.
@@ -69,13 +64,3 @@ void load_images();
 // Deletes the five images (before the kit shuts down at a normal exit).
 void release_images();
 void draw_frame_rate();
-// Idles until a key or mouse message is pending, keeping the fps figure fresh;
-// `each_frame` (if any) runs after every idle frame, for what changes without
-// an input.
-void wait_input(const std::function<void()>& each_frame = {});
-// Whether last_mouse lies strictly inside the box.
-bool mouse_in(double x1, double y1, double x2, double y2);
-
-// One screen pass's read: a pending key into last_key (returns true), else the
-// mouse message into last_mouse (returns false).
-bool read_input();

@@ -11,18 +11,21 @@ void run_screen_pass(const ScreenPass& pass) {
     if (pass.draw) pass.draw();
     const bool telling = draw_told_lines();
     wait_input(pass.while_idle);
-    const bool key = read_input();
+    const ScreenInput input = read_input();
     // A pointer moving over the window says nothing: only a key, a button or
     // the wheel shows the player has seen the lines. They go before the input
     // is acted on, so a screen it opens starts without them.
-    if (telling && (key || last_mouse.kind == mouse_press || last_mouse.kind == mouse_wheel)) {
+    if (telling && (input.is_key || input.mouse.kind == mouse_press || input.mouse.kind == mouse_wheel)) {
         dismiss_told_lines();
         if (pass.repaint) pass.repaint();
     }
-    if (key) {
-        pass.on_key();
+    if (input.is_key) {
+        const int key = alias_key(pass.key_aliases, input.key);
+        last_key = key;
+        pass.on_key(key);
     } else {
-        pass.on_mouse();
+        last_mouse = input.mouse;
+        pass.on_mouse(input.mouse);
     }
     if (pass.reopen_on_resize && (settings.width != old_width || settings.height != old_height)) {
         reopen_window();
