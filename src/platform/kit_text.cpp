@@ -23,7 +23,7 @@
 #include "platform/kit.h"
 #include "platform/kit_surface.h"
 #include "platform/kit_window.h"
-#include "platform/kit_worker.h"
+#include "platform/serial_worker.h"
 
 namespace kit {
 
@@ -130,11 +130,18 @@ TextState& text() {
     return t;
 }
 
+// fontconfig starts on a thread of its own while the window is made. Never
+// destroyed: the process may end (the close box) while the thread works.
+SerialWorker& font_worker() {
+    static SerialWorker& w = *new SerialWorker;
+    return w;
+}
+
 std::optional<FaceFile> find_face(const std::string& family) {
     auto& faces = text().faces;
     if (auto it = faces.find(family); it != faces.end()) return it->second;
     std::optional<FaceFile> found;
-    wait_for_job(text().fontconfig_started);
+    font_worker().wait_until_done(text().fontconfig_started);
     if (FcInit()) {
         // The family name goes in as a plain value: it comes from an editable file
         // and must never be parsed as a pattern.
@@ -336,7 +343,7 @@ std::string gbk_to_utf8(const std::string& gbk) {
 
 void prepare_fonts() {
     TextState& t = text();
-    if (t.fontconfig_started == 0) t.fontconfig_started = run_in_background([] { FcInit(); });
+    if (t.fontconfig_started == 0) t.fontconfig_started = font_worker().give([] { FcInit(); });
 }
 
 TTF_Font* text_font() {
@@ -344,6 +351,8 @@ TTF_Font* text_font() {
     if (!t.looked_up) look_up_chosen_font();
     return t.main.font;
 }
+
+bool stop_font_worker() { return font_worker().stop(); }
 
 void release_text() {
     TextState& t = text();
