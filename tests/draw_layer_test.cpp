@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "platform/kit.h"
+#include "platform/testing/kit_test.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/images.h"
 #include "ui/input.h"
 #include "ui/screen_loop.h"
-#include "platform/kit.h"
-#include "platform/testing/kit_test.h"
+#include "ui/window.h"
 
 namespace {
 

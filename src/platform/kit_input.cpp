@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "platform/kit.h"
-#include "platform/kit_pacing.h"
 #include "platform/kit_gamepad.h"
 #include "platform/kit_hooks.h"
+#include "platform/kit_pacing.h"
 #include "platform/kit_surface.h"
 #include "platform/kit_typed_text.h"
 #include "platform/kit_window.h"
@@ -20,6 +20,10 @@ namespace kit {
 namespace {
 
 constexpr int vk_base = 256;  // navigation and function keys: 256 + virtual-key code
+
+// The close box: the game ends at once, with exit code 0, whatever screen is
+// in front; nothing is saved. The one place that ends the game for it.
+[[noreturn]] void end_at_close_box() { std::_Exit(0); }
 
 // Keys that type nothing, with the code they deliver.
 constexpr KeyName key_codes[] = {
@@ -262,8 +266,6 @@ Input& input() {
     static Input i;
     return i;
 }
-
-void end_at_close_box() { std::_Exit(0); }
 
 void watch_queued_events() {
     if (!on_x11()) return;

@@ -52,12 +52,9 @@ struct Input {
 
 Input& input();
 
-// The close box: the game ends at once, with exit code 0, whatever screen is
-// in front; nothing is saved. The one place that ends the game for it.
-[[noreturn]] void end_at_close_box();
-// On X11: from now on SDL reports each event as it queues it, so a close box
-// behind a flood ends the game at once and the flood is cut every few dozen
-// events (x11/backlog.cpp).
+// On X11: from now on SDL reports each event as it queues it, so the close
+// box behind a flood ends the game at once and the flood is cut every few
+// dozen events (x11/backlog.cpp).
 void watch_queued_events();
 // Asks the window system once and translates every event it queued.
 void pump_events();

@@ -7,6 +7,8 @@
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/images.h"
+#include "ui/input.h"
 #include "ui/level_colors.h"
 #include "ui/screen_loop.h"
 

@@ -1,12 +1,13 @@
 #include "screens/main_menu.h"
 
 #include "audio/sound.h"
-#include "screens/play_screen.h"
-#include "screens/high_score_screen.h"
 #include "records/ui_text.h"
+#include "screens/high_score_screen.h"
 #include "screens/options_screen.h"
+#include "screens/play_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/images.h"
 #include "ui/input.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
@@ -45,6 +46,30 @@ void draw_menu(const MenuState& menu) {
     draw_background(menu_image);
     for (const ListRow& item : menu_items) draw_item(item, settings.item_color);
     draw_item(menu_items[menu.selected - 1], settings.selected_color);
+}
+
+// Opens the item's screen with its sound; true for Exit, which plays its
+// sound to the end and leaves the menu.
+bool open_menu_item(int item) {
+    switch (item) {
+        case 1:
+            play_sound(Effect::game_started);
+            play_screen();
+            return false;
+        case 2:
+            play_sound(Effect::screen_opened);
+            high_score_screen();
+            return false;
+        case 3:
+            play_sound(Effect::screen_opened);
+            options_screen();
+            return false;
+        case 4:
+            play_sound(Effect::leaving_game, "wait");
+            return true;
+        default:
+            return false;
+    }
 }
 
 // The menu's aliases: Left and Right move as Up and Down, Space opens as Enter.
@@ -86,26 +111,4 @@ void main_menu() {
                 .on_key = [&menu](int key) { handle_menu_key(menu, key); },
                 .on_mouse = [&menu](const MouseMessage& mouse) { handle_menu_mouse(menu, mouse); }},
                menu.leaving);
-}
-
-bool open_menu_item(int item) {
-    switch (item) {
-        case 1:
-            play_sound(Effect::game_started);
-            play_screen();
-            return false;
-        case 2:
-            play_sound(Effect::screen_opened);
-            high_score_screen();
-            return false;
-        case 3:
-            play_sound(Effect::screen_opened);
-            options_screen();
-            return false;
-        case 4:
-            play_sound(Effect::leaving_game, "wait");
-            return true;
-        default:
-            return false;
-    }
 }

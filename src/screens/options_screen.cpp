@@ -10,14 +10,16 @@
 #include "audio/sound.h"
 #include "records/ui_text.h"
 #include "screens/clamps.h"
-#include "settings/data_file.h"
-#include "settings/settings.h"
 #include "screens/settings_list.h"
+#include "settings/settings.h"
+#include "settings/truncate_to_int.h"
 #include "ui/draw.h"
+#include "ui/images.h"
 #include "ui/input.h"
 #include "ui/saves.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
+#include "ui/window.h"
 
 namespace {
 

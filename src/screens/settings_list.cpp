@@ -3,6 +3,7 @@
 #include "audio/sound.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/images.h"
 
 void draw_settings_frame(const std::string& title, int row_count, int selected,
                          void (*draw_row)(int row, int colour)) {

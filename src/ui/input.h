@@ -1,9 +1,8 @@
-// What a screen reads: one key or one mouse message a pass, handed to the
-// screen's handler as a value. Each screen's key aliases are a small table
-// applied before it acts.
+// What a screen acts on: one key or one mouse message a pass, handed to the
+// screen's handler as a value (ui/screen_loop.h reads it). Each screen's key
+// aliases are a small table applied before it acts.
 #pragma once
 
-#include <functional>
 #include <span>
 
 #include "platform/kit.h"
@@ -28,17 +27,6 @@ struct KeyAlias {
     int acts_as;
 };
 using KeyAliases = std::span<const KeyAlias>;
-
-// The key as the screen's table has it act; a key the table lacks as it is.
-int alias_key(KeyAliases aliases, int key);
-
-// Idles until a key or mouse message is pending, keeping the fps figure fresh;
-// `each_frame` (if any) runs after every idle frame, for what changes without
-// an input.
-void wait_input(const std::function<void()>& each_frame = {});
-
-// Reads one input: a pending key, else the mouse message.
-ScreenInput read_input();
 
 // Whether the message's pointer lies strictly inside the box (window fractions).
 bool mouse_in(const MouseMessage& mouse, double x1, double y1, double x2, double y2);

@@ -1,8 +1,35 @@
 #include "ui/screen_loop.h"
 
-#include "ui/draw.h"
 #include "settings/settings.h"
-#include "ui/notice.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+#include "ui/told_lines.h"
+#include "ui/window.h"
+
+namespace {
+
+// The key as the screen's table has it act; a key the table lacks as it is.
+int alias_key(KeyAliases aliases, int key) {
+    for (const KeyAlias& alias : aliases) {
+        if (alias.key == key) return alias.acts_as;
+    }
+    return key;
+}
+
+}  // namespace
+
+void wait_input(const std::function<void()>& each_frame) {
+    while (!gfx_key_pending() && !gfx_mouse_pending()) {
+        gfx_pace_frame(settings.frame_rate);
+        draw_frame_rate();
+        if (each_frame) each_frame();
+    }
+}
+
+ScreenInput read_input() {
+    if (gfx_key_pending()) return {.is_key = true, .key = gfx_read_key()};
+    return {.mouse = gfx_read_mouse()};
+}
 
 void run_screen_pass(const ScreenPass& pass) {
     if (pass.caption) show_caption(*pass.caption);

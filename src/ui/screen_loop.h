@@ -27,7 +27,7 @@ struct ScreenPass {
     bool reopen_on_resize = false;
     // For a screen whose `draw` leaves parts of the window as they were (the
     // play screen draws only as it acts): repaints all of it, once lines told
-    // to the player (ui/notice.h) no longer cover its foot.
+    // to the player (ui/told_lines.h) no longer cover its foot.
     std::function<void()> repaint = {};
 };
 
@@ -40,3 +40,10 @@ void run_screen_pass(const ScreenPass& pass);
 
 // Passes until `leaving` is set; it is tested before every pass.
 void run_screen(const ScreenPass& pass, const bool& leaving);
+
+// A pass's idle: until a key or mouse message is pending, frames at the frame
+// rate with the fps figure kept fresh; `each_frame` (if any) runs after every
+// idle frame, for what changes without an input.
+void wait_input(const std::function<void()>& each_frame = {});
+// A pass's read: a pending key, else the mouse message.
+ScreenInput read_input();
