@@ -641,6 +641,39 @@ count_color_frac() {
     count_color $box "$5"
 }
 
+# The rows of a list screen (the menu, the options, the pause screen) start
+# this far down the window, in percent of its height: below its picture's top.
+ROWS_FROM=50
+
+# text_lines: the lines of yellow (item) and red (selected) text in the
+# window's rows (from ROWS_FROM percent of its height down) in the last grab,
+# top down, one per output line: "y red yellow" (ink counts). The window is
+# BOX ("X1 Y1 X2 Y2" in the grab; "none": there is none) or, unset, the whole
+# grab.
+text_lines() {
+    local y x1 y1 x2 y2 args=() box=${BOX:-0 0 $SHOT_W $SHOT_H}
+    [ "$box" != none ] || return 0
+    read -r x1 y1 x2 y2 <<<"$box"
+    for ((y = y1 + (y2 - y1) * ROWS_FROM / 100; y < y2; y += 4)); do
+        args+=("$x1" "$y" "$x2" $((y + 4)) "~FC5454" "$x1" "$y" "$x2" $((y + 4)) "~FCFC54")
+    done
+    probe count "$SHOT" "$SHOT_W" "${args[@]}" || fail "cannot count pixels in $SHOT"
+    tr ' ' '\n' <<<"$PROBE_OUT" | paste - - |
+        awk -v step=4 -v from=$((y1 + (y2 - y1) * ROWS_FROM / 100)) '{ y = from + (NR - 1) * step; ink = $1 + $2
+            if (ink >= 6) { if (!open) { open = 1; top = y; red = 0; yellow = 0 } red += $1; yellow += $2 }
+            else if (open) { open = 0; print top, red, yellow } }
+            END { if (open) print top, red, yellow }'
+}
+
+# selected_row: the one line of text drawn red (the selected row), counted
+# among all lines of text_lines from the top (1-based); "none" when no line
+# is, "many" when more than one is.
+selected_row() {
+    text_lines | awk 'BEGIN { found = "none"; n = 0 }
+        { n++; if ($2 > $3) { if (found != "none") { found = "many"; exit } found = n } }
+        END { print found }'
+}
+
 # expect_color FX1 FY1 FX2 FY2 RRGGBB MIN WHAT: at least MIN such pixels.
 expect_color() {
     local n
@@ -671,9 +704,14 @@ wait_still() {
 
 # expect_file FILE PRINTF_FORMAT: the file holds exactly these bytes.
 expect_file() {
+    printf "$2" >"$WORK/expected"
+    expect_bytes "$1"
+}
+
+# expect_bytes FILE: the file holds exactly the bytes of $WORK/expected.
+expect_bytes() {
     local file=$GAME_DIR/$1
     [ -f "$file" ] || fail "$1 does not exist"
-    printf "$2" >"$WORK/expected"
     cmp -s "$WORK/expected" "$file" ||
         fail "$1 differs: got $(od -c "$file" | head -n 8), expected $(od -c "$WORK/expected" | head -n 8)"
 }
@@ -683,10 +721,34 @@ line_of() {
     sed -n "${2}p" "$GAME_DIR/$1" | tr -d '\r'
 }
 
+# config_text MERGE W H MUSIC SOUND SPEED [NAME]: the bytes of a glomix.ini as
+# the game writes it (the name, default guest, as it is given).
+config_text() {
+    printf 'lg\\zh_cn.lg\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
+        "${7:-guest}" "$1" "$2" "$3" "$4" "$5" "$6"
+}
+
 # write_config MERGE W H MUSIC SOUND SPEED [NAME]: a glomix.ini as the game writes it.
 write_config() {
-    printf 'lg\\zh_cn.lg\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
-        "${7:-guest}" "$1" "$2" "$3" "$4" "$5" "$6" >"$GAME_DIR/glomix.ini"
+    config_text "$@" >"$GAME_DIR/glomix.ini"
+}
+
+# expect_config [MERGE W H MUSIC SOUND SPEED [NAME]]: glomix.ini holds exactly
+# what the game writes for these settings; without them, what a first start
+# writes (merge count 3, 400 x 400, both volumes 1, speed 3, guest).
+expect_config() {
+    [ $# -gt 0 ] || set -- 3 400 400 1 1 3
+    config_text "$@" >"$WORK/expected"
+    expect_bytes glomix.ini
+}
+
+# expect_names NAME...: highscore.db holds these games, by name in file order,
+# and its count line says how many.
+expect_names() {
+    local got
+    [ "$(line_of highscore.db 1)" = $# ] || fail "highscore.db counts $(line_of highscore.db 1) games, expected $#"
+    got=$(awk 'NR > 1 && NR % 4 == 2' "$GAME_DIR/highscore.db" | tr -d '\r' | paste -sd ' ')
+    [ "$got" = "$*" ] || fail "highscore.db holds \"$got\", expected \"$*\""
 }
 
 # expect_whole_files: every file the game keeps is complete — glomix.ini has
@@ -810,10 +872,15 @@ play_until_over() {
     fail "the game did not end after 120 pairs"
 }
 
-# start_playing [VAR=VALUE...]: starts the game and opens a game from its menu.
-start_playing() {
+# start_at_menu [VAR=VALUE...]: starts the game and waits for its menu.
+start_at_menu() {
     start_game "$@"
     wait_caption "Glomix - Menu"
+}
+
+# start_playing [VAR=VALUE...]: starts the game and opens a game from its menu.
+start_playing() {
+    start_at_menu "$@"
     keys Return
     wait_caption "Glomix - Play"
 }
@@ -871,8 +938,7 @@ record_whole_game() {
     wait_caption "Glomix - Play"
     play_until_over keys Down
     leave_by_high_scores
-    [ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = "$1" ] ||
-        fail "the game was not recorded in $GAME_DIR/highscore.db"
+    expect_names "$1"
 }
 
 # expect_play_board_at_size: the play screen is drawn for the current window
