@@ -71,13 +71,8 @@ void draw_high_score_frame(const HighScoreView& view) {
 
 // Left and Right scroll as Up and Down; Space, Backspace and Enter leave as
 // Escape does.
-constexpr KeyAlias high_score_aliases[] = {
-    {key_left, key_up},
-    {key_right, key_down},
-    {key_space, key_escape},
-    {key_backspace, key_escape},
-    {key_enter, key_escape},
-};
+constexpr KeyAlias high_score_aliases[] = {{key_left, key_up}, {key_right, key_down}, {key_space, key_escape},
+                                           {key_backspace, key_escape}, {key_enter, key_escape}};
 
 void handle_high_score_key(HighScoreView& view, int key) {
     if (key == key_up) shift_up(view);

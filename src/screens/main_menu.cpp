@@ -73,11 +73,7 @@ bool open_menu_item(int item) {
 }
 
 // The menu's aliases: Left and Right move as Up and Down, Space opens as Enter.
-constexpr KeyAlias menu_aliases[] = {
-    {key_left, key_up},
-    {key_right, key_down},
-    {key_space, key_enter},
-};
+constexpr KeyAlias menu_aliases[] = {{key_left, key_up}, {key_right, key_down}, {key_space, key_enter}};
 
 void handle_menu_key(MenuState& menu, int key) {
     step_selection(key, menu.selected, item_count);

@@ -52,11 +52,8 @@ void draw_options(const OptionsState& screen) {
 }
 
 // Space, Backspace and Enter all leave, as Escape does.
-constexpr KeyAlias options_aliases[] = {
-    {key_space, key_escape},
-    {key_backspace, key_escape},
-    {key_enter, key_escape},
-};
+constexpr KeyAlias options_aliases[] = {{key_space, key_escape}, {key_backspace, key_escape},
+                                        {key_enter, key_escape}};
 
 void handle_options_key(OptionsState& screen, int key) {
     step_by_key(option_steps, screen.selected, key);

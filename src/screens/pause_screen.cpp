@@ -56,10 +56,7 @@ void draw_pause(const PauseState& screen) {
 }
 
 // Space acts as Enter, Backspace as Escape.
-constexpr KeyAlias pause_aliases[] = {
-    {key_space, key_enter},
-    {key_backspace, key_escape},
-};
+constexpr KeyAlias pause_aliases[] = {{key_space, key_enter}, {key_backspace, key_escape}};
 
 void handle_pause_key(PauseState& screen, int key) {
     step_by_key(live_steps, screen.selected, key);  // the clamp's level-up effect sounds first

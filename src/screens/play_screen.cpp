@@ -35,12 +35,8 @@ struct PlayState {
 
 // The play loop's aliases: Backspace pauses as Escape does, Tab turns as Up
 // does, Space and Enter drop as Down does.
-constexpr KeyAlias play_aliases[] = {
-    {key_backspace, key_escape},
-    {key_tab, key_up},
-    {key_space, key_down},
-    {key_enter, key_down},
-};
+constexpr KeyAlias play_aliases[] = {{key_backspace, key_escape}, {key_tab, key_up},
+                                     {key_space, key_down}, {key_enter, key_down}};
 
 // The key table; then the name code sees every key, as the table saw it.
 void act_on_key(PlayState& play, int key) {

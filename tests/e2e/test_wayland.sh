@@ -72,19 +72,14 @@ print(round(100 * edge / max(full + edge, 1)))
 PY
 }
 
+# Keys go to weston's output window, which hands them to the window it gave
+# the keyboard; the picture is the game's, cut from the output (press and
+# expect_selected, lib.sh).
+REST=still
+
 # expect_menu ITEM: weston's output shows the menu with ITEM selected.
 expect_menu() {
-    local got
-    still
-    got=$(selected_row)
-    [ "$got" = "$1" ] || fail "weston's output does not show the menu with item $1 selected (selected: $got)"
-}
-
-# press KEYSYM...: real key presses to weston's output window, which hands
-# them to the window it gave the keyboard; each followed by the picture
-# coming to rest.
-press() {
-    keys_then still "$@"
+    expect_selected "$1" "weston's output, the menu"
 }
 
 # wait_menu SIZE: waits until weston's output shows the game's menu, drawn
