@@ -2,6 +2,7 @@
 // events, their queues, the resting pointer, and the close box.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <ostream>
@@ -10,6 +11,7 @@
 
 #include "kit_fixture.h"
 #include "platform/kit.h"
+#include "platform/kit_hooks.h"
 #include "platform/testing/kit_test.h"
 #include "ui/input.h"
 #include "ui/screen_loop.h"
@@ -136,6 +138,28 @@ TEST_F(KitTest, TheCompositionIsKeptAsGbkAndGivesNoKey) {
     kit_test::compose_text("guo");
     gfx_open_window(400, 400);
     EXPECT_EQ(gfx_composition(), "");
+}
+
+// A frame goes one way: what was drawn reaches the window when a frame is
+// paced (or the window served), never because a read waited for input.
+TEST_F(KitTest, AReadThatWaitsShowsNothingThePacedFrameShowsIt) {
+    const HooksRestored restore;
+    static int asked;
+    asked = 0;
+    kit_hooks.await_input = [] {
+        if (++asked == 2) kit_test::press_key('k');
+    };
+    gfx_set_fill_color(0x123456);
+    gfx_fill_rect(0, 0, 10, 10);
+    const std::int64_t shown_before = kit_test::shown_pixels();
+    EXPECT_EQ(gfx_read_key(), 'k');
+    EXPECT_EQ(asked, 2) << "the read waited";
+    EXPECT_EQ(kit_test::shown_pixels(), shown_before) << "the read showed the box";
+    gfx_pace_frame(0);
+    EXPECT_EQ(kit_test::shown_pixels(), shown_before + 100);
+    gfx_fill_rect(0, 0, 20, 20);
+    gfx_serve_window();
+    EXPECT_EQ(kit_test::shown_pixels(), shown_before + 100 + 400);
 }
 
 TEST_F(KitTest, KeysWaitingASecondAreDroppedWhenTheReadBegins) {
