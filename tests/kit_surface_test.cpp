@@ -77,8 +77,6 @@ TEST_F(KitTest, ShowingMergesOverlappingRectangles) {
     EXPECT_EQ(kit_test::shown_pixels() - before, 15 * 15 + 2 * 3);
 }
 
-}  // namespace
-
 // A box of the window as the kit shows it.
 struct ShownBox {
     int x, y, w, h;
@@ -123,3 +121,5 @@ TEST_F(KitTest, ShowingSendsOnlyWhatLiesOnTheWindow) {
         EXPECT_EQ(shown, c.shown) << c.what;
     }
 }
+
+}  // namespace
