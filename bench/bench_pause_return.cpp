@@ -16,7 +16,7 @@
 #include "bench_window.h"
 #include "game/board.h"
 #include "screens/board_view.h"
-#include "ui/draw.h"
+#include "ui/images.h"
 
 namespace {
 

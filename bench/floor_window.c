@@ -6,11 +6,15 @@
  *              family name through fontconfig: the least a menu needs;
  *   loop       a loop at 240 frames per second that takes in the window's
  *              events and sleeps to the next slot, showing nothing new: the
- *              least an idle screen paced like the game's can cost.
+ *              least an idle screen paced like the game's can cost;
+ *   music      the text frame, then MUSIC (an MP3) looping through SDL2_mixer
+ *              as the menu's music does: the least memory a menu with its
+ *              music needs.
  * bench/startup_time.sh and bench/idle_cpu.sh measure them beside the game.
  *
- *   floor_window WIDTH HEIGHT [text|loop] */
+ *   floor_window WIDTH HEIGHT [text|loop|music MUSIC] */
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <stdlib.h>
@@ -64,6 +68,15 @@ static void idle_at_240(void) {
     }
 }
 
+/* The music looping on the audio device, as the game's menu plays it. */
+static int loop_music(const char* file) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 1;
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return 1;
+    Mix_Music* music = Mix_LoadMUS(file);
+    return music && Mix_PlayMusic(music, -1) == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     int w = argc > 1 ? atoi(argv[1]) : 400;
     int h = argc > 2 ? atoi(argv[2]) : 400;
@@ -76,8 +89,10 @@ int main(int argc, char** argv) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return 1;
     SDL_FillRect(surface, NULL, SDL_MapRGB(surface->format, 0xFC, 0xFC, 0xFC));
-    if (strcmp(mode, "text") == 0 && draw_text(surface, h) != 0) return 1;
+    const int music = strcmp(mode, "music") == 0;
+    if ((strcmp(mode, "text") == 0 || music) && draw_text(surface, h) != 0) return 1;
     SDL_UpdateWindowSurface(window);
+    if (music && (argc < 5 || loop_music(argv[4]) != 0)) return 1;
     if (strcmp(mode, "loop") == 0) {
         idle_at_240();
     } else {

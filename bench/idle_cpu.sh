@@ -36,7 +36,7 @@ cleanup() {
 trap cleanup EXIT
 
 # shellcheck disable=SC2046
-cc -O2 -o "$WORK/floor_window" "$HERE/floor_window.c" $(pkg-config --cflags --libs sdl2 SDL2_ttf fontconfig) ||
+cc -O2 -o "$WORK/floor_window" "$HERE/floor_window.c" $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_mixer fontconfig) ||
     { echo "cannot build the floor program" >&2; exit 2; }
 
 # A display of our own: Xvfb picks a free number and writes it to the pipe.

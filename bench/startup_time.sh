@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Start-up time: from launching a program under Xvfb to the first frame it shows
-# in its window, for the built game and for two floors (bench/floor_window.c: a
-# bare SDL2 window with the same hints showing one filled frame at the same
-# size, "floor", and the same with one line of SDL_ttf text in a font found
-# through fontconfig, "text"), at 400 x 400 and 1200 x 1200, in alternating
-# runs. Each program's resident memory once its first frame is shown is
-# printed beside (VmRSS, MB).
+# in its window that holds its whole first picture (the game's menu with its
+# text), for the built game and for floors (bench/floor_window.c): a bare SDL2
+# window with the same hints showing one filled frame at the same size,
+# "floor"; the same with one line of SDL_ttf text in a font found through
+# fontconfig, "text"; and that text frame with the menu's music then looping
+# through SDL2_mixer, "music", the floor of the game's memory. At 400 x 400
+# and 1200 x 1200, in alternating runs. Each program's resident memory a
+# second after its first frame (the music playing by then) is printed beside
+# (VmRSS, MB).
 #
-# The first frame is seen from outside: bench/first_frame_shim.c, preloaded,
-# notes the moment the program's first SDL_UpdateWindowSurface(Rects) call
-# returns; the launch time is taken on the same clock just before the process
-# starts. Both helpers are built here with cc.
+# The frames are seen from outside: bench/first_frame_shim.c, preloaded, notes
+# each SDL_UpdateWindowSurface(Rects) call as it returns, with a digest of the
+# pixels it showed; the frame that holds the whole picture is the first whose
+# digest is that of the last frame the program showed (the game's idle frames
+# change only the frames-per-second figure, which the digest leaves out). The
+# launch time is taken on the same clock just before the process starts. Both
+# helpers are built here with cc.
 #
 #   bench/startup_time.sh path/to/glomix [rounds]     (default 11 rounds)
 #
-# Each round runs the game and the floor once at each size (the order flips
-# every round). Prints each program's median, quartiles and extremes in ms, the
-# ratio of the medians at each size, and the machine's load before and after.
-# SDL_AUDIODRIVER is passed through (default dummy), so the game's start can be
-# measured against a missing or slow sound server too.
+# Each round runs every program once at each size (the order flips every
+# round). Prints each program's median, quartiles and extremes in ms to the
+# whole picture, the median to its first frame of any kind, the ratios of the
+# medians at each size, the ratio of the game's memory to the music floor's,
+# and the machine's load before and after. SDL_AUDIODRIVER is passed through
+# (default dummy), so the game's start can be measured against a missing or
+# slow sound server too.
 set -u
 
 BIN=$(readlink -f "${1:?usage: $0 path/to/glomix [rounds]}")
@@ -40,7 +48,7 @@ cleanup() {
 trap cleanup EXIT
 
 # shellcheck disable=SC2046
-cc -O2 -o "$WORK/floor_window" "$HERE/floor_window.c" $(pkg-config --cflags --libs sdl2 SDL2_ttf fontconfig) ||
+cc -O2 -o "$WORK/floor_window" "$HERE/floor_window.c" $(pkg-config --cflags --libs sdl2 SDL2_ttf SDL2_mixer fontconfig) ||
     { echo "cannot build the floor program" >&2; exit 2; }
 cc -O2 -shared -fPIC -o "$WORK/first_frame_shim.so" "$HERE/first_frame_shim.c" -ldl ||
     { echo "cannot build the first-frame shim" >&2; exit 2; }
@@ -64,22 +72,31 @@ binary, work, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 env = dict(os.environ, LD_PRELOAD=os.path.join(work, "first_frame_shim.so"))
 floor = os.path.join(work, "floor_window")
 sizes = (400, 1200)
+programs = ("glomix", "floor", "text", "music")
 
 
-def first_frame_ms(argv, folder):
-    """Launch to first frame, the main thread's and the whole process's CPU
-    time until then, in ms; None when no frame came within 20 s."""
+def frame_of(line):
+    """(seconds, CPU seconds, process CPU seconds, digest) of a "frame" line."""
+    words = line.split()
+    return float(words[1]), float(words[2]), float(words[3]), words[4]
+
+
+def measure(argv, folder):
+    """Launch to the whole first picture and to the first frame of any kind
+    (each: ms, main thread's CPU ms, all threads' CPU ms), and the resident
+    memory a second after the first frame; None when no frame came within 20 s."""
     launched = time.monotonic()
     proc = subprocess.Popen(argv, cwd=folder, env=env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True)
-    shown = None
+    frames = []
     for line in proc.stderr:
-        if line.startswith("first-frame "):
-            shown, cpu, all_cpu = (float(v) for v in line.split()[1:4])
+        if line.startswith("frame "):
+            frames.append(frame_of(line))
             break
         if time.monotonic() > launched + 20:
             break
-    time.sleep(0.5)  # past what follows the first picture
+    if frames:
+        time.sleep(1.0)  # the menu's text and music come after the first frame
     resident = resident_mb(proc.pid)
     proc.terminate()
     try:
@@ -87,8 +104,13 @@ def first_frame_ms(argv, folder):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait()
+    frames += [frame_of(line) for line in proc.stderr.read().splitlines() if line.startswith("frame ")]
     time.sleep(0.3)  # let the X server forget the window
-    return None if shown is None else ((shown - launched) * 1000, cpu * 1000, all_cpu * 1000, resident)
+    if not frames:
+        return None
+    whole = next(f for f in frames if f[3] == frames[-1][3])
+    as_ms = lambda f: ((f[0] - launched) * 1000, f[1] * 1000, f[2] * 1000)
+    return as_ms(whole), as_ms(frames[0]), resident
 
 
 def resident_mb(pid):
@@ -104,10 +126,10 @@ def resident_mb(pid):
 
 def run(program, size):
     if program == "glomix":
-        return first_frame_ms([binary], os.path.join(work, f"game-{size}"))
-    if program == "text":
-        return first_frame_ms([floor, str(size), str(size), "text"], work)
-    return first_frame_ms([floor, str(size), str(size)], work)
+        return measure([binary], os.path.join(work, f"game-{size}"))
+    music = os.path.join(work, f"game-{size}", "sound", "bg2.mp3")  # the menu's music
+    mode = {"floor": [], "text": ["text"], "music": ["music", music]}[program]
+    return measure([floor, str(size), str(size)] + mode, work)
 
 
 def load():
@@ -116,14 +138,10 @@ def load():
 
 
 load_before = load()
-programs = ("glomix", "floor", "text")
 for size in sizes:  # one unmeasured run each: files and libraries into the page cache
     for program in programs:
         run(program, size)
-times = {(p, s): [] for p in programs for s in sizes}
-cpu = {(p, s): [] for p in programs for s in sizes}
-process_cpu = {(p, s): [] for p in programs for s in sizes}
-memory = {(p, s): [] for p in programs for s in sizes}
+results = {(p, s): [] for p in programs for s in sizes}
 for r in range(rounds):
     for size in sizes:
         order = programs if r % 2 == 0 else tuple(reversed(programs))
@@ -132,36 +150,36 @@ for r in range(rounds):
             if t is None:
                 print(f"round {r + 1}: {program} at {size} showed no frame", file=sys.stderr)
             else:
-                times[(program, size)].append(t[0])
-                cpu[(program, size)].append(t[1])
-                process_cpu[(program, size)].append(t[2])
-                memory[(program, size)].append(t[3])
+                results[(program, size)].append(t)
 load_after = load()
 
 print(f"load average before: {load_before}; after: {load_after}; cores: {os.cpu_count()}")
-print("launch to first frame (ms); main thread's CPU until then (ms); all threads' CPU until then (ms)")
+print("launch to the whole first picture (ms); main thread's CPU until then (ms); all threads' CPU until")
+print("then (ms); launch to the first frame of any kind (ms); resident memory a second after it (MB)")
 print(f"{'program':8} {'size':>9} {'runs':>4} {'median':>8} {'q1':>7} {'q3':>7} {'min':>7} {'max':>7}"
-      f" | {'cpu med':>8} {'min':>6} {'max':>6} | {'all med':>8} | {'RSS MB':>6}")
-medians, cpu_medians = {}, {}
+      f" | {'cpu med':>8} {'all med':>8} | {'first':>7} | {'RSS MB':>6}")
+medians, cpu_medians, memory = {}, {}, {}
 for size in sizes:
     for program in programs:
-        t = sorted(times[(program, size)])
-        c = sorted(cpu[(program, size)])
-        if not t:
+        runs = results[(program, size)]
+        if not runs:
             continue
+        t = sorted(r[0][0] for r in runs)
         q = statistics.quantiles(t, n=4) if len(t) >= 2 else [t[0]] * 3
         medians[(program, size)] = statistics.median(t)
-        cpu_medians[(program, size)] = statistics.median(c)
+        cpu_medians[(program, size)] = statistics.median(r[0][1] for r in runs)
+        memory[(program, size)] = statistics.median(r[2] for r in runs)
         print(f"{program:8} {size:>4}x{size:<4} {len(t):>4} {medians[(program, size)]:8.1f} "
               f"{q[0]:7.1f} {q[2]:7.1f} {t[0]:7.1f} {t[-1]:7.1f} | "
-              f"{cpu_medians[(program, size)]:8.1f} {c[0]:6.1f} {c[-1]:6.1f} | "
-              f"{statistics.median(process_cpu[(program, size)]):8.1f} | "
-              f"{statistics.median(memory[(program, size)]):6.1f}")
+              f"{cpu_medians[(program, size)]:8.1f} {statistics.median(r[0][2] for r in runs):8.1f} | "
+              f"{statistics.median(r[1][0] for r in runs):7.1f} | {memory[(program, size)]:6.1f}")
 for size in sizes:
     for floor_name in ("floor", "text"):
         if ("glomix", size) in medians and (floor_name, size) in medians:
             print(f"ratio at {size} to {floor_name}: {medians[('glomix', size)] / medians[(floor_name, size)]:.2f} "
                   f"(CPU {cpu_medians[('glomix', size)] / cpu_medians[(floor_name, size)]:.2f})")
+    if ("glomix", size) in memory and ("music", size) in memory:
+        print(f"memory at {size} to music: {memory[('glomix', size)] / memory[('music', size)]:.2f}")
 if len(medians) < len(programs) * len(sizes):
     sys.exit(1)
 PYEOF

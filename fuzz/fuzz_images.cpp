@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 #include "platform/kit.h"
-#include "ui/draw.h"
+#include "ui/images.h"
 
 namespace {
 

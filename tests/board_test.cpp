@@ -4,16 +4,17 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game_fixture.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
+#include "screen_fixture.h"
 #include "screens/board_view.h"
 #include "screens/settle_and_merge.h"
-#include "game_fixture.h"
 #include "settings/settings.h"
-#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
 #include "ui/level_colors.h"
-#include "platform/testing/kit_test.h"
-#include "platform/testing/media_test.h"
+#include "ui/window.h"
 
 namespace {
 

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "platform/kit.h"
+#include "platform/testing/kit_test.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/images.h"
+#include "ui/input.h"
 #include "ui/screen_loop.h"
-#include "platform/kit.h"
-#include "platform/testing/kit_test.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -130,9 +133,10 @@ TEST_F(DrawLayerTest, MouseInIsStrictOnEveryEdge) {
         {-1, 100, 0.0, 0.0, 1.0, 1.0, false},
     };
     for (const Case& c : cases) {
-        last_mouse.x = c.x;
-        last_mouse.y = c.y;
-        EXPECT_EQ(mouse_in(c.x1, c.y1, c.x2, c.y2), c.inside)
+        MouseMessage mouse;
+        mouse.x = c.x;
+        mouse.y = c.y;
+        EXPECT_EQ(mouse_in(mouse, c.x1, c.y1, c.x2, c.y2), c.inside)
             << c.x << "," << c.y << " in " << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
     }
 }
@@ -198,7 +202,7 @@ TEST_F(DrawLayerTest, WaitInputWithInputPendingDrawsNoFigure) {
         wait_input();
         EXPECT_EQ(kit_test::pixel(360, 0), white) << "no figure box";
         EXPECT_EQ(kit_test::pixel(399, 19), white);
-        EXPECT_EQ(read_input(), key) << "the pending input is still there to read";
+        EXPECT_EQ(read_input().is_key, key) << "the pending input is still there to read";
     }
 }
 
@@ -260,8 +264,8 @@ TEST_F(DrawLayerTest, ScreenPassRunsItsStepsInOrder) {
                                 EXPECT_EQ(ui_text.window_caption, caption);
                                 EXPECT_EQ(kit_test::caption(), caption);
                             },
-                        .on_key = [&] { act("key"); },
-                        .on_mouse = [&] { act("mouse"); },
+                        .on_key = [&](int) { act("key"); },
+                        .on_mouse = [&](const MouseMessage&) { act("mouse"); },
                         .reopen_on_resize = c.reopen};
         kit_test::after_frames(3, [&] {
             if (c.key) kit_test::press_key('a');
@@ -274,6 +278,47 @@ TEST_F(DrawLayerTest, ScreenPassRunsItsStepsInOrder) {
         EXPECT_EQ(kit_test::caption(), caption);
         EXPECT_EQ(c.key && c.mouse, gfx_mouse_pending() != 0) << "one input a pass";
         while (gfx_key_pending() || gfx_mouse_pending()) read_input();
+    }
+}
+
+// The screen's aliases turn a key before its handler sees it, and the input
+// handed over is the one recorded as the last.
+TEST_F(DrawLayerTest, ScreenPassHandsTheAliasedInputToTheScreen) {
+    constexpr KeyAlias aliases[] = {{key_space, key_enter}, {key_backspace, key_escape}};
+    struct Case {
+        const char* name;
+        int key;  // 0: a click at (30, 40)
+        int handed;
+    } cases[] = {
+        {"an aliased key", key_space, key_enter},
+        {"another aliased key", key_backspace, key_escape},
+        {"a key the table lacks", key_enter, key_enter},
+        {"a mouse message", 0, 0},
+    };
+    open(400, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int key = -1;
+        MouseMessage mouse;
+        const ScreenPass pass{.key_aliases = aliases,
+                              .on_key = [&](int k) { key = k; },
+                              .on_mouse = [&](const MouseMessage& m) { mouse = m; }};
+        if (c.key != 0) {
+            kit_test::press_key(c.key);
+        } else {
+            kit_test::click(30, 40, button_left);
+        }
+        run_screen_pass(pass);
+        if (c.key != 0) {
+            EXPECT_EQ(key, c.handed);
+            EXPECT_EQ(last_key, c.handed);
+        } else {
+            EXPECT_EQ(key, -1) << "no key handed over";
+            EXPECT_EQ(mouse.kind, mouse_press);
+            EXPECT_EQ(mouse.x, 30);
+            EXPECT_EQ(mouse.y, 40);
+            EXPECT_EQ(last_mouse.kind, mouse_press);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
+#include "ui/input.h"
 #include "ui/level_colors.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"

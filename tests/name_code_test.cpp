@@ -6,16 +6,15 @@
 #include "game/board.h"
 #include "game/falling_pair.h"
 #include "game/name_code.h"
-#include "screens/board_view.h"
-#include "screens/play_screen.h"
-#include "settings/settings.h"
-#include "screen_fixture.h"
-#include "support.h"
-#include "ui/draw.h"
-#include "ui/level_colors.h"
 #include "platform/kit.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
+#include "screen_fixture.h"
+#include "screens/board_view.h"
+#include "screens/play_screen.h"
+#include "settings/settings.h"
+#include "support.h"
+#include "ui/level_colors.h"
 
 namespace {
 

@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 #include "records/ui_text.h"
+#include "screen_fixture.h"
 #include "screens/options_screen.h"
 #include "screens/pause_screen.h"
 #include "settings/settings.h"
 #include "settings_fields.h"
-#include "screen_fixture.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/testing/kit_test.h"
-#include "platform/testing/media_test.h"
+#include "ui/images.h"
+#include "ui/input.h"
+#include "ui/window.h"
 
 namespace {
 

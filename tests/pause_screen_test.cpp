@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "game/board.h"
-#include "screens/play_screen.h"
-#include "screens/pause_screen.h"
-#include "settings/settings.h"
-#include "settings_fields.h"
-#include "screen_fixture.h"
-#include "support.h"
-#include "ui/draw.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
+#include "screen_fixture.h"
+#include "screens/pause_screen.h"
+#include "screens/play_screen.h"
+#include "settings/settings.h"
+#include "settings_fields.h"
+#include "support.h"
+#include "ui/draw.h"
+#include "ui/images.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "game/board.h"
-#include "screens/settle_and_merge.h"
 #include "game_fixture.h"
-#include "settings/settings.h"
-#include "screen_fixture.h"
-#include "support.h"
-#include "ui/draw.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
+#include "screen_fixture.h"
+#include "screens/settle_and_merge.h"
+#include "settings/settings.h"
+#include "support.h"
+#include "ui/images.h"
 
 namespace {
 

@@ -3,12 +3,13 @@
 #include "app/start_up.h"
 #include "platform/kit.h"
 #include "platform/media.h"
+#include "platform/testing/kit_test.h"
+#include "platform/testing/media_test.h"
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "platform/testing/kit_test.h"
-#include "platform/testing/media_test.h"
+#include "ui/images.h"
 
 namespace {
 

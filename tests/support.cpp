@@ -22,16 +22,17 @@
 #include "audio/sound.h"
 #include "game/board.h"
 #include "game/name_code.h"
-#include "screens/play_screen.h"
 #include "platform/file_io.h"
 #include "platform/media.h"
-#include "records/high_scores.h"
-#include "records/ui_text.h"
-#include "settings/settings.h"
-#include "ui/draw.h"
-#include "ui/notice.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/media_test.h"
+#include "records/high_scores.h"
+#include "records/ui_text.h"
+#include "screens/play_screen.h"
+#include "settings/settings.h"
+#include "ui/draw.h"
+#include "ui/input.h"
+#include "ui/told_lines.h"
 
 extern char** environ;
 

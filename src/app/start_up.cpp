@@ -8,7 +8,9 @@
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
-#include "ui/notice.h"
+#include "ui/images.h"
+#include "ui/told_lines.h"
+#include "ui/window.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "platform/media.h"
-#include "settings/data_file.h"
 #include "settings/settings.h"
+#include "settings/truncate_to_int.h"
 
 char media_command[256];
 int effect_counter = 0;

@@ -132,21 +132,21 @@ void move_stick(Gamepad& pad, Uint8 axis, int value, Uint32 timestamp) {
 
 }  // namespace
 
-bool translate_gamepad_event(const SDL_Event& ev) {
+void translate_gamepad_event(const SDL_Event& ev) {
     switch (ev.type) {
-        case SDL_CONTROLLERDEVICEADDED: open_gamepad(ev.cdevice.which); return true;
-        case SDL_CONTROLLERDEVICEREMOVED: close_gamepad(ev.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEADDED: open_gamepad(ev.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: close_gamepad(ev.cdevice.which); break;
         case SDL_CONTROLLERBUTTONDOWN: {
             const int code = code_of_button(ev.cbutton.button);
             if (code != 0 && gamepad_of(ev.cbutton.which)) queue_key(code, ev.cbutton.timestamp);
-            return true;
+            break;
         }
         case SDL_CONTROLLERAXISMOTION:
             if (Gamepad* pad = gamepad_of(ev.caxis.which)) {
                 move_stick(*pad, ev.caxis.axis, ev.caxis.value, ev.caxis.timestamp);
             }
-            return true;
-        default: return false;
+            break;
+        default: break;
     }
 }
 

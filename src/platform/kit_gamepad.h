@@ -10,8 +10,9 @@ namespace kit {
 void start_gamepads();
 // Closes every controller and their subsystem; start_gamepads starts afresh.
 void close_gamepads();
-// Turns a controller event into keys; false for any other event.
-bool translate_gamepad_event(const SDL_Event& ev);
+// Takes in a controller's event: one added or removed, a button pressed, a
+// stick moved (the kit hands over only these); presses become keys.
+void translate_gamepad_event(const SDL_Event& ev);
 // Presses made so far are dropped: a stick held now gives nothing until it is
 // back in the centre.
 void forget_gamepad_presses();

@@ -10,7 +10,6 @@
 #include "platform/kit_gamepad.h"
 #include "platform/kit_hooks.h"
 #include "platform/kit_pacing.h"
-#include "platform/kit_start.h"
 #include "platform/kit_surface.h"
 #include "platform/kit_typed_text.h"
 #include "platform/kit_window.h"
@@ -21,6 +20,10 @@ namespace kit {
 namespace {
 
 constexpr int vk_base = 256;  // navigation and function keys: 256 + virtual-key code
+
+// The close box: the game ends at once, with exit code 0, whatever screen is
+// in front; nothing is saved. The one place that ends the game for it.
+[[noreturn]] void end_at_close_box() { std::_Exit(0); }
 
 // Keys that type nothing, with the code they deliver.
 constexpr KeyName key_codes[] = {
@@ -187,7 +190,6 @@ void note_window_appeared() {
 void translate_window_event(const SDL_WindowEvent& w) {
     Input& s = input();
     switch (w.event) {
-        case SDL_WINDOWEVENT_CLOSE: std::_Exit(0);
         case SDL_WINDOWEVENT_SHOWN:
             // The kit noted its own shows as it made them; any other show is
             // the desktop's (the window restored, its workspace back in view).
@@ -233,10 +235,29 @@ bool reports_resting_pointer(const SDL_MouseMotionEvent& m) {
     return wx + m.x == a.x && wy + m.y == a.y;
 }
 
+bool is_close_request(const SDL_Event& ev) {
+    return ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
 // Before SDL takes in the window system's queue: on X11 a queue far longer than
 // any player makes is cut, and a close request in it ends the game at once.
 void cut_backlog() {
-    if (on_x11()) x11::cut_window_backlog(window());
+    if (on_x11() && x11::cut_window_backlog(window())) end_at_close_box();
+}
+
+// Events SDL queues between two looks at the backlog while it reads.
+constexpr unsigned look_every = 64;
+SDL_threadID window_thread = 0;
+
+// Called by SDL for every event it queues, on the thread that queues it.
+int watch_queued_event(void*, SDL_Event* event) {
+    if (is_close_request(*event)) end_at_close_box();
+    static unsigned since_look = 0;
+    if (SDL_ThreadID() == window_thread && ++since_look >= look_every) {
+        since_look = 0;
+        cut_backlog();
+    }
+    return 1;
 }
 
 }  // namespace
@@ -244,6 +265,13 @@ void cut_backlog() {
 Input& input() {
     static Input i;
     return i;
+}
+
+void watch_queued_events() {
+    if (!on_x11()) return;
+    window_thread = SDL_ThreadID();
+    SDL_DelEventWatch(watch_queued_event, nullptr);
+    SDL_AddEventWatch(watch_queued_event, nullptr);
 }
 
 void queue_key(int code, std::uint32_t timestamp) { input().keys.push_back({code, arrival_time(timestamp)}); }
@@ -284,11 +312,14 @@ void note_window_resized(int old_w, int old_h) {
 }
 
 void translate_event(const SDL_Event& ev) {
-    if (translate_gamepad_event(ev)) return;
+    if (is_close_request(ev)) end_at_close_box();
     Input& s = input();
     switch (ev.type) {
-        case SDL_QUIT: std::_Exit(0);
         case SDL_WINDOWEVENT: translate_window_event(ev.window); break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION: translate_gamepad_event(ev); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             s.held_modifiers = modifier_bits(ev.key.keysym.mod);
@@ -353,7 +384,7 @@ void drop_queued_input() {
         cut_backlog();
         SDL_PumpEvents();
         // The close box still counts: look for it before throwing input away.
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) std::_Exit(0);
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) end_at_close_box();
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
         forget_gamepad_presses();
     }
@@ -383,13 +414,12 @@ void drop_stale_keys() {
     while (!keys.empty() && now - keys.front().arrival_ns >= 1'000'000'000) keys.pop_front();
 }
 
-// Waits (showing what was drawn) until the queue has something.
+// Waits until the queue has something. Only input is taken in: what was
+// drawn is shown by the frame (gfx_pace_frame) before a screen reads.
 template <typename Queue>
 void wait_until_queued(Queue& queue) {
     kit::pump_events();
     while (queue.empty()) {
-        kit::show_changes();
-        kit::picture_shown();
         kit_hooks.await_input();
         kit::pump_events();
     }

@@ -52,6 +52,10 @@ struct Input {
 
 Input& input();
 
+// On X11: from now on SDL reports each event as it queues it, so the close
+// box behind a flood ends the game at once and the flood is cut every few
+// dozen events (x11/backlog.cpp).
+void watch_queued_events();
 // Asks the window system once and translates every event it queued.
 void pump_events();
 void translate_event(const SDL_Event& ev);

@@ -1,5 +1,7 @@
 // The kit's clock, frame pacing with its measured frame rate, and the random
 // generator.
+#include "platform/kit_pacing.h"
+
 #include <time.h>
 
 #include <cerrno>
@@ -7,12 +9,8 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/kit_pacing.h"
-
 #include "platform/kit.h"
-#include "platform/kit_input.h"
-#include "platform/kit_start.h"
-#include "platform/kit_surface.h"
+#include "platform/kit_show.h"
 
 namespace kit {
 
@@ -40,11 +38,8 @@ void count_frame() {
     }
 }
 
-// Events first, so a window that asks to be painted again is shown whole now.
 void finish_frame() {
-    pump_events();
-    show_changes();
-    picture_shown();
+    show_frame();
     count_frame();
     kit_hooks.frame_done();
 }
@@ -77,11 +72,6 @@ void clock_sleep_until(std::int64_t when) {
 
 }  // namespace kit
 
-void gfx_serve_window() {
-    kit::pump_events();
-    kit::show_changes();
-}
-
 void gfx_pace_frame(double n) {
     kit::Pacing& p = kit::pacing();
     if (!(n > 0) || !std::isfinite(n)) {
@@ -90,7 +80,7 @@ void gfx_pace_frame(double n) {
     }
     // The run's first picture is shown as soon as it is drawn, not a slot later;
     // the call still returns at its slot, having shown what came meanwhile.
-    if (!p.scheduled) kit::show_changes();
+    if (!p.scheduled) kit::show_frame();
     const double period = 1e9 / n;
     const auto now = static_cast<double>(kit::now_ns());
     double slot = p.scheduled ? p.last_slot + period : now + period;

@@ -23,7 +23,7 @@
 #include "platform/kit.h"
 #include "platform/kit_surface.h"
 #include "platform/kit_window.h"
-#include "platform/kit_worker.h"
+#include "platform/serial_worker.h"
 
 namespace kit {
 
@@ -110,7 +110,9 @@ struct Font {
 // down; main and fallback point into them.
 struct TextState {
     Font main;
+    FaceFile main_face;  // the file main was opened from
     Font fallback;
+    bool fallback_looked_up = false;  // for the font chosen: fallback is its CJK face, if any
     int cell_height = 0;
     std::string chosen_face;  // the last gfx_set_font request, to make a repeat free
     int chosen_height = 0;
@@ -130,11 +132,18 @@ TextState& text() {
     return t;
 }
 
+// fontconfig starts on a thread of its own while the window is made. Never
+// destroyed: the process may end (the close box) while the thread works.
+SerialWorker& font_worker() {
+    static SerialWorker& w = *new SerialWorker;
+    return w;
+}
+
 std::optional<FaceFile> find_face(const std::string& family) {
     auto& faces = text().faces;
     if (auto it = faces.find(family); it != faces.end()) return it->second;
     std::optional<FaceFile> found;
-    wait_for_job(text().fontconfig_started);
+    font_worker().wait_until_done(text().fontconfig_started);
     if (FcInit()) {
         // The family name goes in as a plain value: it comes from an editable file
         // and must never be parsed as a pattern.
@@ -215,6 +224,21 @@ struct Run {
     std::string utf8;
 };
 
+// The CJK fallback of the font chosen, opened the first time a text needs a
+// glyph the main face lacks: a screen of Latin text in a Latin face never
+// opens the large CJK face, at start-up or later.
+const Font& fallback_font() {
+    TextState& t = text();
+    if (t.fallback_looked_up) return t.fallback;
+    t.fallback_looked_up = true;
+    if (std::optional<FaceFile> cjk = find_face(fallback_family)) {
+        if (cjk->file != t.main_face.file || cjk->index != t.main_face.index) {
+            t.fallback = make_font(open_at_height(*cjk, t.chosen_height));
+        }
+    }
+    return t.fallback;
+}
+
 // Splits the text into runs each drawn by one font: the main face where it has
 // the glyph, the fallback face where only that one has it.
 std::vector<Run> runs_of(const std::string& utf8) {
@@ -225,8 +249,9 @@ std::vector<Run> runs_of(const std::string& utf8) {
         std::size_t start = i;
         char32_t c = next_code_point(utf8, i);
         const Font* font = &t.main;
-        if (t.fallback.font && !TTF_GlyphIsProvided32(t.main.font, c) && TTF_GlyphIsProvided32(t.fallback.font, c)) {
-            font = &t.fallback;
+        if (!TTF_GlyphIsProvided32(t.main.font, c)) {
+            const Font& fallback = fallback_font();
+            if (fallback.font && TTF_GlyphIsProvided32(fallback.font, c)) font = &fallback;
         }
         if (runs.empty() || runs.back().font != font) runs.push_back({font, {}});
         runs.back().utf8.append(utf8, start, i - start);
@@ -281,24 +306,22 @@ void blend(SDL_Surface* dst, const SDL_Surface* glyphs, int x, int y, std::uint3
     mark_changed(c);
 }
 
-// Opens the font gfx_set_font last chose, and its CJK fallback.
+// Opens the font gfx_set_font last chose; its CJK fallback waits until a text
+// needs it (fallback_font).
 void look_up_chosen_font() {
     ensure_video();
     TextState& t = text();
     t.looked_up = true;
     t.main = {};
     t.fallback = {};
+    t.fallback_looked_up = false;
     t.cell_height = 0;
     std::optional<FaceFile> found = find_face(gbk_to_utf8(cut_face(t.chosen_face)));
     if (!found) return;
+    t.main_face = *found;
     t.main = make_font(open_at_height(*found, t.chosen_height));
     if (!t.main.font) return;
     t.cell_height = TTF_FontHeight(t.main.font);
-    if (std::optional<FaceFile> cjk = find_face(fallback_family)) {
-        if (cjk->file != found->file || cjk->index != found->index) {
-            t.fallback = make_font(open_at_height(*cjk, t.chosen_height));
-        }
-    }
 }
 
 }  // namespace
@@ -336,7 +359,7 @@ std::string gbk_to_utf8(const std::string& gbk) {
 
 void prepare_fonts() {
     TextState& t = text();
-    if (t.fontconfig_started == 0) t.fontconfig_started = run_in_background([] { FcInit(); });
+    if (t.fontconfig_started == 0) t.fontconfig_started = font_worker().give([] { FcInit(); });
 }
 
 TTF_Font* text_font() {
@@ -345,12 +368,16 @@ TTF_Font* text_font() {
     return t.main.font;
 }
 
+bool stop_font_worker() { return font_worker().stop(); }
+
 void release_text() {
     TextState& t = text();
     t.rendered.clear();
     t.widths.clear();
     t.main = {};
+    t.main_face = {};
     t.fallback = {};
+    t.fallback_looked_up = false;
     t.cell_height = 0;
     t.chosen_face.clear();
     t.chosen_height = 0;

@@ -16,9 +16,9 @@
 #include "platform/kit.h"
 #include "platform/kit_hooks.h"
 #include "platform/kit_input.h"
-#include "platform/kit_start.h"
 #include "platform/kit_surface.h"
 #include "platform/kit_text.h"
+#include "platform/sdl_init_lock.h"
 #include "platform/x11/x11.h"
 
 namespace kit {
@@ -125,6 +125,14 @@ void room_for(const Window& win, int& w, int& h) {
     h = std::max(1, area.h - f.top - f.bottom);
 }
 
+// A size of at least 1 x 1 and at most the room there is.
+void fit_in_room(const Window& win, int& w, int& h) {
+    int room_w = 0, room_h = 0;
+    room_for(win, room_w, room_h);
+    w = std::min(std::max(w, 1), room_w);
+    h = std::min(std::max(h, 1), room_h);
+}
+
 // The first window is centred in the usable area, as SDL centres it on the
 // whole screen; one larger than that area starts at its top-left corner. A
 // window manager puts its frame there, so the title bar is on the screen.
@@ -202,11 +210,6 @@ bool display_usable_area(int& x, int& y, int& w, int& h) {
 
 bool on_x11() { return the_window().x11; }
 
-std::mutex& sdl_init_lock() {
-    static std::mutex& lock = *new std::mutex;
-    return lock;
-}
-
 void ensure_video() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
     const std::lock_guard<std::mutex> hold(sdl_init_lock());
@@ -253,6 +256,7 @@ static void refuse_undrawable_driver() {
 void make_window(int w, int h) {
     Window& win = the_window();
     refuse_undrawable_driver();
+    fit_in_room(win, w, h);
     const Place place = first_place(w, h);
     // On a HiDPI output (Wayland at scale 2) the window's pixels are the
     // output's: the game draws at that size, with the same layout.
@@ -275,7 +279,6 @@ void make_window(int w, int h) {
     win.pixels_per_unit = pw >= 2 * w ? pw / w : 1;
     const char* driver = SDL_GetCurrentVideoDriver();
     win.x11 = driver && std::strcmp(driver, "x11") == 0;
-    if (win.x11) x11::watch_window_backlog(win.sdl.get());
     SDL_StartTextInput();
 }
 
@@ -284,6 +287,32 @@ void undo_maximize() {
     if (!win.sdl || win.w <= 0) return;
     SDL_RestoreWindow(win.sdl.get());
     SDL_SetWindowSize(win.sdl.get(), win.w, win.h);
+}
+
+void size_window(int w, int h) {
+    Window& win = the_window();
+    // Measured again once the window exists: its output's scale is known then.
+    fit_in_room(win, w, h);
+    // Told its own size again, SDL would still throw the window's pixel
+    // buffer away and make a new one.
+    int old_w = 0, old_h = 0;
+    SDL_GetWindowSize(win.sdl.get(), &old_w, &old_h);
+    const bool resized = old_w != w || old_h != h;
+    if (resized) resize_in_place(win.sdl.get(), w, h);
+    const int scale = pixels_per_unit();
+    resize_surface(w * scale, h * scale);
+    drop_queued_input();
+    win.w = w;
+    win.h = h;
+    const bool was_shown = (SDL_GetWindowFlags(win.sdl.get()) & SDL_WINDOW_SHOWN) != 0;
+    SDL_ShowWindow(win.sdl.get());
+    if (!was_shown) {
+        if (win.asked_place) keep_frame_in_area(win.sdl.get(), *win.asked_place);
+        win.asked_place.reset();
+        note_own_show();
+    } else if (resized) {
+        note_window_resized(old_w, old_h);
+    }
 }
 
 void close_window() {
@@ -295,43 +324,6 @@ void close_window() {
 }
 
 }  // namespace kit
-
-void gfx_open_window(int w, int h) {
-    kit::Window& win = kit::the_window();
-    kit::ensure_video();  // the screen's room is known once the video system runs
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    int room_w = 0, room_h = 0;
-    if (!win.sdl) {
-        // Made hidden; the output's scale is known from then on, so the room
-        // is measured again below.
-        kit::room_for(win, room_w, room_h);
-        kit::open_first_window(std::min(w, room_w), std::min(h, room_h));
-    }
-    kit::room_for(win, room_w, room_h);
-    w = std::min(w, room_w);
-    h = std::min(h, room_h);
-    // Told its own size again, SDL would still throw the window's pixel
-    // buffer away and make a new one.
-    int old_w = 0, old_h = 0;
-    SDL_GetWindowSize(win.sdl.get(), &old_w, &old_h);
-    const bool resized = old_w != w || old_h != h;
-    if (resized) kit::resize_in_place(win.sdl.get(), w, h);
-    const int scale = kit::pixels_per_unit();
-    kit::resize_surface(w * scale, h * scale);
-    kit::drop_queued_input();
-    win.w = w;
-    win.h = h;
-    const bool was_shown = (SDL_GetWindowFlags(win.sdl.get()) & SDL_WINDOW_SHOWN) != 0;
-    SDL_ShowWindow(win.sdl.get());
-    if (!was_shown) {
-        if (win.asked_place) kit::keep_frame_in_area(win.sdl.get(), *win.asked_place);
-        win.asked_place.reset();
-        kit::note_own_show();
-    } else if (resized) {
-        kit::note_window_resized(old_w, old_h);
-    }
-}
 
 void gfx_window_size(int& w, int& h) {
     const kit::Window& win = kit::the_window();

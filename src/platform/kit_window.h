@@ -3,8 +3,6 @@
 
 #include <SDL.h>
 
-#include <mutex>
-
 namespace kit {
 
 // The window, or null before the first gfx_open_window and after shut-down.
@@ -19,14 +17,15 @@ bool on_x11();
 // Starts SDL's video system once; a display that cannot be reached ends the
 // game with a message and exit code 1.
 void ensure_video();
-// Held while SDL's subsystems start or stop: video and controllers on the
-// program's thread, audio on the media thread.
-std::mutex& sdl_init_lock();
-// Makes the window, hidden, with the caption set so far, in the usable area
-// of the screen, and turns text input on (the start-up's step; see
-// kit_start.h). A window whose pixels cannot be reached ends the game with a
-// message and exit code 1.
+// Makes the window, hidden, with the caption set so far, at most the room
+// the screen has, in its usable area, and turns text input on (a step of
+// start-up, kit_start.cpp). A window whose pixels cannot be reached ends the
+// game with a message and exit code 1.
 void make_window(int w, int h);
+// What gfx_open_window does once the window exists: the size (at most the
+// room there is) set where the window stands, the surface cleared, queued
+// input dropped, the window shown.
+void size_window(int w, int h);
 // The real behaviour behind the usable-area hook.
 bool display_usable_area(int& x, int& y, int& w, int& h);
 // The window has the one size the game gives it: a maximize the desktop

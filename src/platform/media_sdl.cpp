@@ -46,7 +46,7 @@
 
 #include "platform/file_io.h"
 #include "platform/kit_hooks.h"
-#include "platform/kit_window.h"
+#include "platform/sdl_init_lock.h"
 #include "platform/media_limiter.h"
 #include "platform/media_internal.h"
 

@@ -57,11 +57,6 @@ bool SerialWorker::wait_until_done(Ticket ticket, std::chrono::milliseconds pati
     return done_.wait_for(hold, patience, [&] { return finished_ >= ticket; });
 }
 
-bool SerialWorker::done(Ticket ticket) {
-    std::lock_guard<std::mutex> hold(lock_);
-    return finished_ >= ticket;
-}
-
 void SerialWorker::wait_until_idle() {
     Ticket last;
     {

@@ -1,5 +1,5 @@
 // A thread of its own that carries out jobs one at a time, in the order given.
-// The kit's background work and the media commands each have one.
+// The kit's start of fontconfig and the media commands each have one.
 #pragma once
 
 #include <chrono>
@@ -23,8 +23,6 @@ public:
     void wait_until_done(Ticket ticket);
     // The same, giving up after `patience`: whether the job is done.
     bool wait_until_done(Ticket ticket, std::chrono::milliseconds patience);
-    // Whether that job is done, without waiting.
-    bool done(Ticket ticket);
     // Returns once every job given so far is done.
     void wait_until_idle();
     // Waits for every job and ends the thread (restarted by the next job).

@@ -8,6 +8,7 @@
 #include "settings/data_file.h"
 #include "settings/gbk_text.h"
 #include "settings/settings.h"
+#include "settings/truncate_to_int.h"
 
 HighScoreTable high_scores;
 

@@ -4,15 +4,12 @@
 #include "platform/file_io.h"
 
 // Reads it, or writes it from the built-in texts when absent (what became of
-// that write is returned).
+// that write is returned). The lines a file lacks (one cut short, or left
+// empty by a copy that failed) keep their built-in English texts rather than
+// going blank; an empty line present is an empty text. The texts are written
+// only into the game's folder or one below it: a path that leads elsewhere
+// (through "..", an absolute path or a link) is read like any other but never
+// written.
 SaveResult load_language_file();
-// Fills the 21 texts from the file's lines. The lines a file lacks (one cut
-// short, or left empty by a copy that failed) keep their built-in English
-// texts rather than going blank; an empty line present is an empty text.
-void read_language_file();
 // How many lines the last read found missing.
 extern int language_lines_missing;
-// Writes the 21 texts: a template for a translation. Only into the game's
-// folder or one below it: a path that leads elsewhere (through "..", an
-// absolute path or a link) is read like any other but never written.
-SaveResult write_language_file();

@@ -1,10 +1,11 @@
 #include "screens/board_view.h"
 
 #include "game/falling_pair.h"
+#include "platform/kit.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/images.h"
 #include "ui/level_colors.h"
-#include "platform/kit.h"
 
 namespace {
 

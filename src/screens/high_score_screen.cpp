@@ -7,6 +7,8 @@
 #include "records/ui_text.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/images.h"
+#include "ui/input.h"
 #include "ui/level_colors.h"
 #include "ui/screen_loop.h"
 
@@ -67,40 +69,40 @@ void draw_high_score_frame(const HighScoreView& view) {
     set_font_size(settings.text_font_size);
 }
 
-void handle_high_score_key(HighScoreView& view) {
-    if (last_key == key_left) last_key = key_up;
-    if (last_key == key_right) last_key = key_down;
-    if (last_key == key_up) shift_up(view);
-    if (last_key == key_down) shift_down(view);
+// Left and Right scroll as Up and Down; Space, Backspace and Enter leave as
+// Escape does.
+constexpr KeyAlias high_score_aliases[] = {{key_left, key_up}, {key_right, key_down}, {key_space, key_escape},
+                                           {key_backspace, key_escape}, {key_enter, key_escape}};
+
+void handle_high_score_key(HighScoreView& view, int key) {
+    if (key == key_up) shift_up(view);
+    if (key == key_down) shift_down(view);
     stop_at_top(view);
     stop_at_bottom(view);
-    if (last_key == key_tab) {
+    if (key == key_tab) {
         // One row down; past the end, back to the top.
         shift_down(view);
         if (view.last_shown > view.count) {
             while (view.first_shown > 1) shift_up(view);
         }
     }
-    if (last_key == key_space || last_key == key_backspace || last_key == key_enter) {
-        last_key = key_escape;
-    }
-    if (last_key == key_escape) view.leaving = true;
-    if (last_key == key_up || last_key == key_down || last_key == key_tab) {
+    if (key == key_escape) view.leaving = true;
+    if (key == key_up || key == key_down || key == key_tab) {
         play_sound(Effect::selection_moved);
-    } else if (last_key == key_escape) {
+    } else if (key == key_escape) {
         play_sound(Effect::screen_left);
     }
 }
 
-void handle_high_score_mouse(HighScoreView& view) {
-    if (last_mouse.kind == mouse_press) {
+void handle_high_score_mouse(HighScoreView& view, const MouseMessage& mouse) {
+    if (mouse.kind == mouse_press) {
         view.leaving = true;
         play_sound(Effect::screen_left);
-    } else if (last_mouse.kind == mouse_wheel && last_mouse.wheel < 0) {
+    } else if (mouse.kind == mouse_wheel && mouse.wheel < 0) {
         shift_down(view);
         stop_at_bottom(view);
         play_sound(Effect::selection_moved);
-    } else if (last_mouse.kind == mouse_wheel && last_mouse.wheel > 0) {
+    } else if (mouse.kind == mouse_wheel && mouse.wheel > 0) {
         shift_up(view);
         stop_at_top(view);
         play_sound(Effect::selection_moved);
@@ -121,7 +123,8 @@ void high_score_screen() {
     view.last_shown = std::min(view.count, visible_rows);
     run_screen({.caption = &ui_text.high_score_caption,
                 .draw = [&view] { draw_high_score_frame(view); },
-                .on_key = [&view] { handle_high_score_key(view); },
-                .on_mouse = [&view] { handle_high_score_mouse(view); }},
+                .key_aliases = high_score_aliases,
+                .on_key = [&view](int key) { handle_high_score_key(view, key); },
+                .on_mouse = [&view](const MouseMessage& mouse) { handle_high_score_mouse(view, mouse); }},
                view.leaving);
 }

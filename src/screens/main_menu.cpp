@@ -1,12 +1,14 @@
 #include "screens/main_menu.h"
 
 #include "audio/sound.h"
-#include "screens/play_screen.h"
-#include "screens/high_score_screen.h"
 #include "records/ui_text.h"
+#include "screens/high_score_screen.h"
 #include "screens/options_screen.h"
+#include "screens/play_screen.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/images.h"
+#include "ui/input.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
 
@@ -46,43 +48,8 @@ void draw_menu(const MenuState& menu) {
     draw_item(menu_items[menu.selected - 1], settings.selected_color);
 }
 
-void handle_menu_key(MenuState& menu) {
-    if (last_key == key_left) last_key = key_up;
-    if (last_key == key_right) last_key = key_down;
-    step_selection(menu.selected, item_count);
-    if (last_key == key_space) last_key = key_enter;
-    if (last_key == key_escape) menu.leaving = true;
-    if (last_key == key_up || last_key == key_down || last_key == key_tab) {
-        play_sound(Effect::selection_moved);
-    } else if (last_key == key_enter) {
-        menu.leaving = open_menu_item(menu.selected);
-    }
-}
-
-void handle_menu_mouse(MenuState& menu) {
-    if (select_pointer_row(menu.selected, menu.pointer, menu_items, item_count)) {
-        play_sound(Effect::selection_moved);
-    }
-    bool left_click = last_mouse.kind == mouse_press && (last_mouse.buttons & button_left);
-    if (left_click && mouse_in(0.25, 0.55, 0.75, 0.95)) {
-        menu.leaving = open_menu_item(menu.selected);
-    }
-}
-
-}  // namespace
-
-void main_menu() {
-    MenuState menu;
-    run_screen({.caption = &ui_text.menu_caption,
-                .draw = [&menu] {
-                    start_music_once(menu);
-                    draw_menu(menu);
-                },
-                .on_key = [&menu] { handle_menu_key(menu); },
-                .on_mouse = [&menu] { handle_menu_mouse(menu); }},
-               menu.leaving);
-}
-
+// Opens the item's screen with its sound; true for Exit, which plays its
+// sound to the end and leaves the menu.
 bool open_menu_item(int item) {
     switch (item) {
         case 1:
@@ -103,4 +70,41 @@ bool open_menu_item(int item) {
         default:
             return false;
     }
+}
+
+// The menu's aliases: Left and Right move as Up and Down, Space opens as Enter.
+constexpr KeyAlias menu_aliases[] = {{key_left, key_up}, {key_right, key_down}, {key_space, key_enter}};
+
+void handle_menu_key(MenuState& menu, int key) {
+    step_selection(key, menu.selected, item_count);
+    if (key == key_escape) menu.leaving = true;
+    if (key == key_up || key == key_down || key == key_tab) {
+        play_sound(Effect::selection_moved);
+    } else if (key == key_enter) {
+        menu.leaving = open_menu_item(menu.selected);
+    }
+}
+
+void handle_menu_mouse(MenuState& menu, const MouseMessage& mouse) {
+    if (select_pointer_row(mouse, menu.selected, menu.pointer, menu_items, item_count)) {
+        play_sound(Effect::selection_moved);
+    }
+    if (pressed(mouse, button_left) && mouse_in(mouse, 0.25, 0.55, 0.75, 0.95)) {
+        menu.leaving = open_menu_item(menu.selected);
+    }
+}
+
+}  // namespace
+
+void main_menu() {
+    MenuState menu;
+    run_screen({.caption = &ui_text.menu_caption,
+                .draw = [&menu] {
+                    start_music_once(menu);
+                    draw_menu(menu);
+                },
+                .key_aliases = menu_aliases,
+                .on_key = [&menu](int key) { handle_menu_key(menu, key); },
+                .on_mouse = [&menu](const MouseMessage& mouse) { handle_menu_mouse(menu, mouse); }},
+               menu.leaving);
 }

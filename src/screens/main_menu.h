@@ -1,3 +1,4 @@
+// The main menu: Play, HighScore, Option, Exit. Returns when the player leaves.
 #pragma once
+
 void main_menu();
-bool open_menu_item(int item);

@@ -81,7 +81,7 @@ void message_screen(const std::string& utf8) {
     bool leaving = false;
     run_screen({.caption = &caption,
                 .draw = [&lines] { draw_message(lines); },
-                .on_key = [&leaving] { leaving = true; },
-                .on_mouse = [&leaving] { leaving = last_mouse.kind == mouse_press; }},
+                .on_key = [&leaving](int) { leaving = true; },
+                .on_mouse = [&leaving](const MouseMessage& mouse) { leaving = mouse.kind == mouse_press; }},
                leaving);
 }

@@ -10,13 +10,16 @@
 #include "audio/sound.h"
 #include "records/ui_text.h"
 #include "screens/clamps.h"
-#include "settings/data_file.h"
-#include "settings/settings.h"
 #include "screens/settings_list.h"
+#include "settings/settings.h"
+#include "settings/truncate_to_int.h"
 #include "ui/draw.h"
+#include "ui/images.h"
+#include "ui/input.h"
 #include "ui/saves.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -48,28 +51,28 @@ void draw_options(const OptionsState& screen) {
     draw_settings_frame(ui_text.menu_option, row_count, screen.selected, draw_option_row);
 }
 
-void handle_options_key(OptionsState& screen) {
-    step_by_key(option_steps, screen.selected);
-    step_selection(screen.selected, row_count);
-    // Space, Backspace and Enter all end up as Escape: every one of them leaves.
-    if (last_key == key_space) last_key = key_enter;
-    if (last_key == key_backspace) last_key = key_escape;
-    if (last_key == key_enter) last_key = key_escape;
-    if (last_key == key_escape) screen.leaving = true;
-    play_key_effect();
+// Space, Backspace and Enter all leave, as Escape does.
+constexpr KeyAlias options_aliases[] = {{key_space, key_escape}, {key_backspace, key_escape},
+                                        {key_enter, key_escape}};
+
+void handle_options_key(OptionsState& screen, int key) {
+    step_by_key(option_steps, screen.selected, key);
+    step_selection(key, screen.selected, row_count);
+    if (key == key_escape) screen.leaving = true;
+    play_key_effect(key);
 }
 
-void handle_options_mouse(OptionsState& screen) {
+void handle_options_mouse(OptionsState& screen, const MouseMessage& mouse) {
     // Every message, movement included, brings the selection back to the
     // pointer row, even when the pointer has since left all bands.
-    if (select_pointer_row(screen.selected, screen.pointer, option_rows, row_count)) {
+    if (select_pointer_row(mouse, screen.selected, screen.pointer, option_rows, row_count)) {
         play_sound(Effect::selection_moved);
     }
-    if (last_mouse.kind == mouse_wheel) {
-        step_by_wheel(option_steps, screen.selected);
-    } else if (last_mouse.kind == mouse_press) {
-        if (mouse_in(0.0, 0.3, 1.0, 0.9)) {  // the rows' area
-            step_by_buttons(option_steps, screen.selected);
+    if (mouse.kind == mouse_wheel) {
+        step_by_wheel(option_steps, screen.selected, mouse);
+    } else if (mouse.kind == mouse_press) {
+        if (mouse_in(mouse, 0.0, 0.3, 1.0, 0.9)) {  // the rows' area
+            step_by_buttons(option_steps, screen.selected, mouse);
         } else {
             screen.leaving = true;
             play_sound(Effect::screen_left);
@@ -85,8 +88,9 @@ void options_screen() {
     // runs its own rules through the same call.
     run_screen({.caption = &ui_text.option_caption,
                 .draw = [&screen] { draw_options(screen); },
-                .on_key = [&screen] { handle_options_key(screen); },
-                .on_mouse = [&screen] { handle_options_mouse(screen); },
+                .key_aliases = options_aliases,
+                .on_key = [&screen](int key) { handle_options_key(screen, key); },
+                .on_mouse = [&screen](const MouseMessage& mouse) { handle_options_mouse(screen, mouse); },
                 .reopen_on_resize = true},
                screen.leaving);
     save_settings_and_waiting_games();

@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "screens/settings_list.h"
 #include "ui/draw.h"
+#include "ui/input.h"
 #include "ui/saves.h"
 #include "ui/screen_loop.h"
 #include "ui/selection.h"
@@ -54,15 +55,16 @@ void draw_pause(const PauseState& screen) {
     draw_settings_frame(ui_text.pause_title, row_count, screen.selected, draw_pause_row);
 }
 
-void handle_pause_key(PauseState& screen) {
-    step_by_key(live_steps, screen.selected);  // the clamp's level-up effect sounds first
-    step_selection(screen.selected, row_count);
-    if (last_key == key_space) last_key = key_enter;
-    if (last_key == key_backspace) last_key = key_escape;
-    if (last_key == key_escape) screen.leaving = true;
+// Space acts as Enter, Backspace as Escape.
+constexpr KeyAlias pause_aliases[] = {{key_space, key_enter}, {key_backspace, key_escape}};
 
-    if (play_key_effect()) return;
-    if (last_key == key_enter) {
+void handle_pause_key(PauseState& screen, int key) {
+    step_by_key(live_steps, screen.selected, key);  // the clamp's level-up effect sounds first
+    step_selection(key, screen.selected, row_count);
+    if (key == key_escape) screen.leaving = true;
+
+    if (play_key_effect(key)) return;
+    if (key == key_enter) {
         // Enter leaves from every row; only "Return menu" abandons the game.
         play_sound(Effect::screen_left);
         screen.leaving = true;
@@ -70,20 +72,20 @@ void handle_pause_key(PauseState& screen) {
     }
 }
 
-void handle_pause_mouse(PauseState& screen) {
-    if (select_pointer_row(screen.selected, screen.pointer, pause_rows, row_count)) {
+void handle_pause_mouse(PauseState& screen, const MouseMessage& mouse) {
+    if (select_pointer_row(mouse, screen.selected, screen.pointer, pause_rows, row_count)) {
         play_sound(Effect::selection_moved);
     }
-    if (last_mouse.kind == mouse_wheel) {
+    if (mouse.kind == mouse_wheel) {
         // The action rows have no value: there the wheel does nothing at all.
-        if (screen.selected >= first_value_row) step_by_wheel(live_steps, screen.selected);
-    } else if (last_mouse.kind == mouse_press) {
-        if (mouse_in(0.0, 0.45, 1.0, 1.0)) {  // the value area
-            step_by_buttons(live_steps, screen.selected);
+        if (screen.selected >= first_value_row) step_by_wheel(live_steps, screen.selected, mouse);
+    } else if (mouse.kind == mouse_press) {
+        if (mouse_in(mouse, 0.0, 0.45, 1.0, 1.0)) {  // the value area
+            step_by_buttons(live_steps, screen.selected, mouse);
         } else {
             screen.leaving = true;
             play_sound(Effect::screen_left);
-            if (screen.selected == return_menu_row && (last_mouse.buttons & button_left)) {
+            if (screen.selected == return_menu_row && (mouse.buttons & button_left)) {
                 screen.return_to_menu = true;
             }
         }
@@ -99,8 +101,9 @@ bool pause_screen() {
     // screen's own rules.
     run_screen({.caption = &ui_text.pause_caption,
                 .draw = [&screen] { draw_pause(screen); },
-                .on_key = [&screen] { handle_pause_key(screen); },
-                .on_mouse = [&screen] { handle_pause_mouse(screen); },
+                .key_aliases = pause_aliases,
+                .on_key = [&screen](int key) { handle_pause_key(screen, key); },
+                .on_mouse = [&screen](const MouseMessage& mouse) { handle_pause_mouse(screen, mouse); },
                 .reopen_on_resize = true},
                screen.leaving);
     save_settings_and_waiting_games();

@@ -15,6 +15,7 @@
 #include "screens/settle_and_merge.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/input.h"
 #include "settings/gbk_text.h"
 #include "ui/saves.h"
 #include "ui/screen_loop.h"
@@ -32,21 +33,10 @@ struct PlayState {
     std::optional<int> mouse_target;
 };
 
-bool pressed(int button) {
-    return last_mouse.kind == mouse_press && (last_mouse.buttons & button) != 0;
-}
-
-// The play loop's aliases, applied to a key before it acts: Backspace pauses
-// as Escape does, Tab turns as Up does, Space and Enter drop as Down does.
-int play_key(int key) {
-    switch (key) {
-        case key_backspace: return key_escape;
-        case key_tab: return key_up;
-        case key_space:
-        case key_enter: return key_down;
-        default: return key;
-    }
-}
+// The play loop's aliases: Backspace pauses as Escape does, Tab turns as Up
+// does, Space and Enter drop as Down does.
+constexpr KeyAlias play_aliases[] = {{key_backspace, key_escape}, {key_tab, key_up},
+                                     {key_space, key_down}, {key_enter, key_down}};
 
 // The key table; then the name code sees every key, as the table saw it.
 void act_on_key(PlayState& play, int key) {
@@ -71,18 +61,18 @@ void follow_pointer(const PlayState& play) {
 }
 
 // The mouse table, step by step in its order, for one message.
-void act_on_mouse(PlayState& play) {
-    if (last_mouse.kind == mouse_wheel) rotate_pair();
-    if (last_mouse.kind == mouse_press) {
-        if (mouse_in(0.3, 0.1, 1.0, 1.0)) {
-            if (pressed(button_left)) play.dropped = true;
-            if (pressed(button_right)) rotate_pair();
+void act_on_mouse(PlayState& play, const MouseMessage& mouse) {
+    if (mouse.kind == mouse_wheel) rotate_pair();
+    if (mouse.kind == mouse_press) {
+        if (mouse_in(mouse, 0.3, 0.1, 1.0, 1.0)) {
+            if (pressed(mouse, button_left)) play.dropped = true;
+            if (pressed(mouse, button_right)) rotate_pair();
         } else {
             play.game_over = pause_game();
         }
     }
     for (int k = first_play_column; k <= last_play_column; ++k) {
-        if (mouse_in((k - 1) / 10.0, 0.1, k / 10.0, 1.0)) play.mouse_target = k;
+        if (mouse_in(mouse, (k - 1) / 10.0, 0.1, k / 10.0, 1.0)) play.mouse_target = k;
     }
     follow_pointer(play);
 }
@@ -91,8 +81,9 @@ void act_on_mouse(PlayState& play) {
 // changes, and the caption was set when the turn began: a pass only waits and
 // acts.
 void run_input_loop(PlayState& play) {
-    const ScreenPass pass{.on_key = [&play] { act_on_key(play, play_key(last_key)); },
-                          .on_mouse = [&play] { act_on_mouse(play); },
+    const ScreenPass pass{.key_aliases = play_aliases,
+                          .on_key = [&play](int key) { act_on_key(play, key); },
+                          .on_mouse = [&play](const MouseMessage& mouse) { act_on_mouse(play, mouse); },
                           .repaint = redraw_board};
     play.dropped = false;
     while (!play.dropped) {
@@ -199,9 +190,9 @@ bool act_on_name_key(int key, bool& cancelled) {
 }
 
 // A right press counts as Escape, a left press accepts; other messages do nothing.
-bool act_on_name_mouse(bool& cancelled) {
-    if (pressed(button_right)) return escape_name(cancelled);
-    return pressed(button_left);
+bool act_on_name_mouse(const MouseMessage& mouse, bool& cancelled) {
+    if (pressed(mouse, button_right)) return escape_name(cancelled);
+    return pressed(mouse, button_left);
 }
 
 // Edits entered_name starting from the player's name; true when accepted.
@@ -215,8 +206,8 @@ bool enter_name() {
                         composing = gfx_composition();
                         draw_name_entry(composing);
                     },
-                .on_key = [&] { ended = act_on_name_key(last_key, cancelled); },
-                .on_mouse = [&] { ended = act_on_name_mouse(cancelled); },
+                .on_key = [&](int key) { ended = act_on_name_key(key, cancelled); },
+                .on_mouse = [&](const MouseMessage& mouse) { ended = act_on_name_mouse(mouse, cancelled); },
                 // A composition changes with no key: the box follows it.
                 .while_idle =
                     [&] {

@@ -3,6 +3,7 @@
 #include "audio/sound.h"
 #include "settings/settings.h"
 #include "ui/draw.h"
+#include "ui/images.h"
 
 void draw_settings_frame(const std::string& title, int row_count, int selected,
                          void (*draw_row)(int row, int colour)) {
@@ -14,30 +15,30 @@ void draw_settings_frame(const std::string& title, int row_count, int selected,
     draw_row(selected, settings.selected_color);
 }
 
-void step_by_key(const ValueSteps& steps, int row) {
-    if (last_key == key_left) steps.adjust(row, -1);
-    if (last_key == key_right) steps.adjust(row, +1);
+void step_by_key(const ValueSteps& steps, int row, int key) {
+    if (key == key_left) steps.adjust(row, -1);
+    if (key == key_right) steps.adjust(row, +1);
     steps.clamp();
 }
 
-void step_by_wheel(const ValueSteps& steps, int row) {
-    if (last_mouse.wheel < 0) steps.adjust(row, +1);
-    if (last_mouse.wheel > 0) steps.adjust(row, -1);
+void step_by_wheel(const ValueSteps& steps, int row, const MouseMessage& wheel) {
+    if (wheel.wheel < 0) steps.adjust(row, +1);
+    if (wheel.wheel > 0) steps.adjust(row, -1);
     steps.clamp();
 }
 
-void step_by_buttons(const ValueSteps& steps, int row) {
-    if (last_mouse.buttons & button_left) steps.adjust(row, +1);
-    if (last_mouse.buttons & button_right) steps.adjust(row, -1);
+void step_by_buttons(const ValueSteps& steps, int row, const MouseMessage& press) {
+    if (press.buttons & button_left) steps.adjust(row, +1);
+    if (press.buttons & button_right) steps.adjust(row, -1);
     steps.clamp();
 }
 
-bool play_key_effect() {
-    if (last_key == key_left || last_key == key_right) {
+bool play_key_effect(int key) {
+    if (key == key_left || key == key_right) {
         play_sound(Effect::value_changed);
-    } else if (last_key == key_up || last_key == key_down || last_key == key_tab) {
+    } else if (key == key_up || key == key_down || key == key_tab) {
         play_sound(Effect::selection_moved);
-    } else if (last_key == key_escape) {
+    } else if (key == key_escape) {
         play_sound(Effect::screen_left);
     } else {
         return false;

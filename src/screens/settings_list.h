@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/kit.h"
+
 // A screen's value rule: one step of a row's value (direction -1 or +1), and
 // the clamp that runs after every change.
 struct ValueSteps {
@@ -20,17 +22,17 @@ struct ValueSteps {
 void draw_settings_frame(const std::string& title, int row_count, int selected,
                          void (*draw_row)(int row, int colour));
 
-// Acts on last_key: Left lowers the row's value by a step, Right raises it;
-// then the clamp, whatever the key was.
-void step_by_key(const ValueSteps& steps, int row);
-// Acts on last_mouse, a wheel message: turned towards the player (negative)
-// the value rises, away it falls; then the clamp, also for a zero turn.
-void step_by_wheel(const ValueSteps& steps, int row);
-// Acts on last_mouse, a press: the left button raises the value, the right one
-// lowers it (both, when both are in the message); then the clamp.
-void step_by_buttons(const ValueSteps& steps, int row);
+// Left lowers the row's value by a step, Right raises it; then the clamp,
+// whatever the key was.
+void step_by_key(const ValueSteps& steps, int row, int key);
+// A wheel message: turned towards the player (negative) the value rises, away
+// it falls; then the clamp, also for a zero turn.
+void step_by_wheel(const ValueSteps& steps, int row, const MouseMessage& wheel);
+// A press: the left button raises the value, the right one lowers it (both,
+// when both are in the message); then the clamp.
+void step_by_buttons(const ValueSteps& steps, int row, const MouseMessage& press);
 
-// The effect of last_key once the screen has translated it: the level-up
-// effect for Left and Right, the moving one for Up, Down and Tab, the leaving
-// one for Escape. False, and nothing played, for any other key.
-bool play_key_effect();
+// The effect of a key as the screen's aliases left it: the level-up effect
+// for Left and Right, the moving one for Up, Down and Tab, the leaving one for
+// Escape. False, and nothing played, for any other key.
+bool play_key_effect(int key);

@@ -3,8 +3,6 @@
 // the rules every reader and writer of them shares.
 #pragma once
 
-#include <cmath>
-#include <climits>
 #include <istream>
 #include <string>
 
@@ -40,14 +38,4 @@ template <typename T>
 void take_number(std::istream& in, T& field) {
     T value{};
     if (in >> value) field = value;
-}
-
-// A value truncated toward zero to an int. The files hold doubles a player may
-// have edited to anything: beyond an int the value is held at its ends rather
-// than converted out of range, and one that is not a number counts as 0.
-inline int truncate_to_int(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0) return INT_MAX;
-    if (value <= -2147483649.0) return INT_MIN;
-    return static_cast<int>(value);
 }

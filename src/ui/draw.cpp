@@ -23,31 +23,8 @@ int H() {
 
 }  // namespace
 
-int last_key = 0;
-MouseMessage last_mouse;
-
-OwnedImage menu_image;
-OwnedImage option_image;
-OwnedImage play_image;
-OwnedImage ball_sheet;
-OwnedImage ball_strip;
-
 int window_width() { return W(); }
 int window_height() { return H(); }
-
-int shown_window_width() {
-    int w = 0, h = 0, room_w = 0, room_h = 0;
-    gfx_window_size(w, h);
-    gfx_window_room(room_w, room_h);
-    return std::min(w > 0 ? w : settings.width, room_w);
-}
-
-int shown_window_height() {
-    int w = 0, h = 0, room_w = 0, room_h = 0;
-    gfx_window_size(w, h);
-    gfx_window_room(room_w, room_h);
-    return std::min(h > 0 ? h : settings.height, room_h);
-}
 
 int px(double x) { return static_cast<int>(W() * x); }
 int py(double y) { return static_cast<int>(H() * y); }
@@ -160,48 +137,6 @@ void set_font_size(int size) {
     gfx_set_font(height, 0, ui_text.font_face);
 }
 
-// The window is resized where it stands, never hidden and shown again: under
-// a window manager that would flash, lose the focus and stall each step.
-void reopen_window() {
-    gfx_open_window(settings.width, settings.height);
-    set_title(ui_text.window_caption);
-    set_font_size(settings.text_font_size);
-}
-
-// A fresh 1 x 1 image for each: a picture that is missing now leaves it blank,
-// whatever an earlier load found.
-void load_images() {
-    release_images();
-    const struct {
-        OwnedImage& image;
-        const char* file;
-        int max_width, max_height;
-    } files[] = {{menu_image, "image\\menu.bmp", background_max_side, background_max_side},
-                 {option_image, "image\\option.bmp", background_max_side, background_max_side},
-                 {play_image, "image\\play.bmp", background_max_side, background_max_side},
-                 {ball_sheet, "image\\ball.png", ball_sheet_max_width, ball_sheet_max_height}};
-    for (const auto& f : files) {
-        f.image.reset(gfx_new_image());
-        gfx_load_image(f.image, f.file, f.max_width, f.max_height);
-    }
-    ball_strip.reset(gfx_new_image(W(), H() / 10));
-    // The sheet holds the ten balls at the reference window's scale: one row
-    // of ten cells, each a tenth of the reference window. Each ball stays
-    // round: a square of its board cell's shorter side, centred in the cell;
-    // the rest of the cell stays black, which a ball's copy leaves out. In a
-    // square window the squares fill the cells, as one stretch of the row did.
-    const int cell_w = W() / 10, cell_h = H() / 10, side = std::min(cell_w, cell_h);
-    const int sheet_cell_w = settings.base_width / 10, sheet_cell_h = settings.base_height / 10;
-    for (int ball = 0; ball < 10; ++ball) {
-        gfx_stretch_image(ball_strip, ball * cell_w + (cell_w - side) / 2, (cell_h - side) / 2, side, side,
-                          ball_sheet, ball * sheet_cell_w, 0, sheet_cell_w, sheet_cell_h);
-    }
-}
-
-void release_images() {
-    for (OwnedImage* image : {&menu_image, &option_image, &play_image, &ball_sheet, &ball_strip}) image->reset();
-}
-
 // The idle loop comes here 240 times a second while the figure changes about
 // twice a second: a figure that still stands untouched in its box (nothing was
 // drawn since, same window size) is not drawn again. The text font is always
@@ -223,27 +158,4 @@ void draw_frame_rate() {
         standing = {figure, W(), H(), gfx_draw_count()};
     }
     set_font_size(settings.text_font_size);
-}
-
-void wait_input(const std::function<void()>& each_frame) {
-    while (!gfx_key_pending() && !gfx_mouse_pending()) {
-        gfx_pace_frame(settings.frame_rate);
-        draw_frame_rate();
-        if (each_frame) each_frame();
-    }
-}
-
-bool mouse_in(double x1, double y1, double x2, double y2) {
-    double x = static_cast<double>(last_mouse.x) / W();
-    double y = static_cast<double>(last_mouse.y) / H();
-    return x1 < x && x < x2 && y1 < y && y < y2;
-}
-
-bool read_input() {
-    if (gfx_key_pending()) {
-        last_key = gfx_read_key();
-        return true;
-    }
-    last_mouse = gfx_read_mouse();
-    return false;
 }

@@ -1,33 +1,17 @@
-// The drawing and input layer every screen uses. Positions are fractions of the
-// window (x of its width W, y of its height H), turned into pixels by
-// truncation toward zero. Image rectangles are in pixels of the 400 x 400
-// reference window (settings.base_width x settings.base_height). The layer
-// draws by the live values of the settings record and the text table.
+// What every screen draws with: positions, text, pictures, lines, the caption
+// and the text font. Positions are fractions of the window (x of its width W,
+// y of its height H), turned into pixels by truncation toward zero. Image
+// rectangles are in pixels of the 400 x 400 reference window
+// (settings.base_width x settings.base_height). Drawing follows the live
+// values of the settings record and the text table.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/kit.h"
 
-// Input state shared by all screens: what the screen in front read last.
-extern int last_key;
-extern MouseMessage last_mouse;
-
-// Images made by load_images and owned by the layer; a later load_images
-// releases and replaces all five, release_images releases them.
-extern OwnedImage menu_image;
-extern OwnedImage option_image;
-extern OwnedImage play_image;
-extern OwnedImage ball_sheet;
-extern OwnedImage ball_strip;
-
 int window_width();   // W
 int window_height();  // H
-// The window's size as the settings screens show it, in the settings' units:
-// the stored size, or less where the screen had no room for it.
-int shown_window_width();
-int shown_window_height();
 int px(double x);  // W * x truncated toward zero
 int py(double y);  // H * y truncated toward zero
 
@@ -56,26 +40,6 @@ void set_title(const std::string& text);
 void show_caption(const std::string& caption);
 // "Arial" (exactly) scales size by H/400, any other face by H/500.
 void set_font_size(int size);
-void reopen_window();
-// Bounds of each picture by its role, checked from the file's header before
-// anything is decoded; a picture beyond them is treated as missing. Only the
-// top-left 400 x 400 of a background and 400 x 40 of the ball sheet are ever
-// drawn, so these leave about five times that room for hand-made pictures while
-// one decode stays within about 16 MB.
-constexpr int background_max_side = 2048;
-constexpr int ball_sheet_max_width = 2048;
-constexpr int ball_sheet_max_height = 256;
-void load_images();
-// Deletes the five images (before the kit shuts down at a normal exit).
-void release_images();
+// The frames-per-second figure in the top-right corner, drawn while a screen
+// idles; the text font is left in force.
 void draw_frame_rate();
-// Idles until a key or mouse message is pending, keeping the fps figure fresh;
-// `each_frame` (if any) runs after every idle frame, for what changes without
-// an input.
-void wait_input(const std::function<void()>& each_frame = {});
-// Whether last_mouse lies strictly inside the box.
-bool mouse_in(double x1, double y1, double x2, double y2);
-
-// One screen pass's read: a pending key into last_key (returns true), else the
-// mouse message into last_mouse (returns false).
-bool read_input();

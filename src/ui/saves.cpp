@@ -3,7 +3,7 @@
 #include "platform/file_io.h"
 #include "records/high_scores.h"
 #include "settings/settings.h"
-#include "ui/notice.h"
+#include "ui/told_lines.h"
 
 namespace {
 

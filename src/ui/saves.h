@@ -1,5 +1,5 @@
 // The player's two files saved when the screens need them, each failure told
-// (ui/notice.h). A game a save could not write waits in the table and goes out
+// (ui/told_lines.h). A game a save could not write waits in the table and goes out
 // with the next save of either file, or at a normal exit.
 #pragma once
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/input.h"
+
 struct ScreenPass {
     // Shown as the caption at the top of every pass (show_caption), so the
     // screen's caption is back after any screen it opened; none: left as it is.
@@ -13,8 +15,10 @@ struct ScreenPass {
     // Everything the screen shows before it waits: the whole frame. None: the
     // screen draws only as it acts.
     std::function<void()> draw{};
-    std::function<void()> on_key{};    // acts on last_key
-    std::function<void()> on_mouse{};  // acts on last_mouse
+    // The screen's key aliases, applied to a key before on_key sees it.
+    KeyAliases key_aliases{};
+    std::function<void(int key)> on_key{};
+    std::function<void(const MouseMessage& mouse)> on_mouse{};
     // Runs after every frame the pass idles, for what changes with no input
     // to read (the name entry follows an input method's composition).
     std::function<void()> while_idle{};
@@ -23,15 +27,23 @@ struct ScreenPass {
     bool reopen_on_resize = false;
     // For a screen whose `draw` leaves parts of the window as they were (the
     // play screen draws only as it acts): repaints all of it, once lines told
-    // to the player (ui/notice.h) no longer cover its foot.
+    // to the player (ui/told_lines.h) no longer cover its foot.
     std::function<void()> repaint = {};
 };
 
 // One pass: caption, draw, the lines told to the player over it, wait_input,
 // one input (a pending key is served before a pending mouse message; a key, a
-// button or a wheel turn first dismisses the lines shown), and the window
-// re-created when that input changed its size.
+// button or a wheel turn first dismisses the lines shown) recorded in
+// last_key or last_mouse and handed to the screen, and the window re-created
+// when that input changed its size.
 void run_screen_pass(const ScreenPass& pass);
 
 // Passes until `leaving` is set; it is tested before every pass.
 void run_screen(const ScreenPass& pass, const bool& leaving);
+
+// A pass's idle: until a key or mouse message is pending, frames at the frame
+// rate with the fps figure kept fresh; `each_frame` (if any) runs after every
+// idle frame, for what changes without an input.
+void wait_input(const std::function<void()>& each_frame = {});
+// A pass's read: a pending key, else the mouse message.
+ScreenInput read_input();

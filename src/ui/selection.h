@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/kit.h"
+
 // One row of a list screen: its text, the point the text is centred on, and
 // the box (window fractions, strict bounds as mouse_in) in which the pointer
 // picks the row.
@@ -20,12 +22,13 @@ struct ListState {
     bool leaving = false;  // tested before every pass
 };
 
-// Acts on last_key: Up and Down move the selection (1..count) by one and stop
-// at both ends; Tab moves it down and wraps from the last row to the first.
-void step_selection(int& selected, int count);
+// Up and Down move the selection (1..count) by one and stop at both ends; Tab
+// moves it down and wraps from the last row to the first; other keys leave it.
+void step_selection(int key, int& selected, int count);
 
-// Acts on last_mouse, whatever its kind: the pointer row becomes the row whose
+// For a mouse message of any kind: the pointer row becomes the row whose
 // box holds the pointer (the last such row; none: it stays), then the
 // selection follows the pointer row, even when the pointer has since left
 // every box. True when the selection moved (the screen plays its sound).
-bool select_pointer_row(int& selected, int& pointer, const ListRow* rows, int count);
+bool select_pointer_row(const MouseMessage& mouse, int& selected, int& pointer, const ListRow* rows,
+                        int count);

@@ -69,10 +69,7 @@ e2e_cleanup() {
     local rc=$?
     stop_game
     stop_probe
-    if [ -n "${MAP_WATCH_PID:-}" ]; then
-        kill "$MAP_WATCH_PID" 2>/dev/null
-        wait "$MAP_WATCH_PID" 2>/dev/null
-    fi
+    stop_process MAP_WATCH_PID
     # A script's own clean-up, for what it changed outside its folder.
     if declare -F e2e_on_exit >/dev/null; then
         e2e_on_exit
@@ -203,11 +200,7 @@ start_xvfb() {
 stop_xvfb() {
     stop_probe
     stop_desktop
-    if [ -n "${XVFB_PID:-}" ]; then
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-    fi
-    XVFB_PID=""
+    stop_process XVFB_PID
 }
 
 # start_openbox: the openbox window manager on DISPLAY; returns once it
@@ -258,12 +251,82 @@ start_weston() {
     fail "weston did not come up: $(tail -n 20 "$WORK/weston.log")"
 }
 
-stop_desktop() {
-    if [ -n "${DESKTOP_PID:-}" ]; then
-        kill "$DESKTOP_PID" 2>/dev/null
-        wait "$DESKTOP_PID" 2>/dev/null
+# start_mutter WxH: GNOME's compositor, mutter, nested in DISPLAY: its output
+# a WxH window there (which gives it a seat), with XWayland. Sets WAYLAND_ENV,
+# OUTPUT_WID, XWAYLAND_DISPLAY and XWAYLAND_ENV (the environment of an X
+# client there: mutter's XWayland wants its authorization). Needs a D-Bus
+# session bus.
+start_mutter() {
+    step "start mutter"
+    mkdir -m 700 -p "$WORK/xdg"
+    XDG_RUNTIME_DIR=$WORK/xdg MUTTER_DEBUG_DUMMY_MODE_SPECS=$1 \
+        mutter --nested --wayland --wayland-display=glomix-e2e >"$WORK/mutter.log" 2>&1 &
+    DESKTOP_PID=$!
+    await_compositor mutter mutter mutter_xwayland
+    XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$(ls "$WORK"/xdg/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)")
+}
+
+# mutter_xwayland: the X display mutter's XWayland listens on, as it logs it.
+mutter_xwayland() {
+    sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$WORK/mutter.log"
+}
+
+# await_compositor NAME OUTPUT_TITLE XWAYLAND_FINDER: waits until the
+# compositor NAME (its log in WORK/NAME.log) has its Wayland socket, its
+# output window (the one whose title begins with OUTPUT_TITLE: OUTPUT_WID)
+# and its XWayland (the display XWAYLAND_FINDER prints: XWAYLAND_DISPLAY).
+await_compositor() {
+    local until
+    WAYLAND_ENV=(-u DISPLAY XDG_RUNTIME_DIR="$WORK/xdg" WAYLAND_DISPLAY=glomix-e2e)
+    deadline until
+    while in_time "$until"; do
+        XWAYLAND_DISPLAY=$("$3")
+        if [ -S "$WORK/xdg/glomix-e2e" ] && [ -n "$XWAYLAND_DISPLAY" ] && probe find "$2"; then
+            OUTPUT_WID=$PROBE_OUT
+            return 0
+        fi
+        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "$1 did not start: $(tail -n 20 "$WORK/$1.log")"
+        sleep 0.05
+    done
+    fail "$1 did not come up: $(tail -n 20 "$WORK/$1.log")"
+}
+
+# start_kwin WxH: KDE's compositor, KWin, on its X11 windowed backend in
+# DISPLAY, with XWayland. The installed kwin_wayland carries a file capability
+# (cap_sys_resource) that a container may refuse to grant: a copy without it
+# runs. Sets WAYLAND_ENV, OUTPUT_WID, XWAYLAND_DISPLAY (the X display that
+# appeared besides DISPLAY) and XWAYLAND_ENV. Needs a D-Bus session bus.
+start_kwin() {
+    step "start kwin"
+    mkdir -m 700 -p "$WORK/xdg"
+    cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland"
+    XDG_RUNTIME_DIR=$WORK/xdg "$WORK/kwin_wayland" --x11-display "$DISPLAY" --socket glomix-e2e \
+        --width "${1%x*}" --height "${1#*x}" --xwayland >"$WORK/kwin.log" 2>&1 &
+    DESKTOP_PID=$!
+    await_compositor kwin "KDE Wayland Compositor" other_x_display
+    XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY")
+}
+
+# other_x_display: an X display other than DISPLAY that has a socket here.
+other_x_display() {
+    local sock
+    for sock in /tmp/.X11-unix/X*; do
+        [ -S "$sock" ] && [ ":${sock#/tmp/.X11-unix/X}" != "$DISPLAY" ] && echo ":${sock#/tmp/.X11-unix/X}" && return
+    done
+}
+
+# stop_process VAR: ends the process whose id VAR holds, if any, and empties VAR.
+stop_process() {
+    local pid=${!1:-}
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
     fi
-    DESKTOP_PID=""
+    printf -v "$1" '%s' ""
+}
+
+stop_desktop() {
+    stop_process DESKTOP_PID
 }
 
 # frame_geometry: prints "X Y W H" of the game window's frame (its client
@@ -285,11 +348,7 @@ start_probe() {
 }
 
 stop_probe() {
-    if [ -n "${PROBE_PID:-}" ]; then
-        kill "$PROBE_PID" 2>/dev/null
-        wait "$PROBE_PID" 2>/dev/null
-    fi
-    PROBE_PID=""
+    stop_process PROBE_PID
 }
 
 # probe COMMAND ARG...: an x_probe command (see tests/e2e/x_probe.c), its
@@ -641,6 +700,58 @@ count_color_frac() {
     count_color $box "$5"
 }
 
+# The rows of a list screen (the menu, the options, the pause screen) start
+# this far down the window, in percent of its height: below its picture's top.
+ROWS_FROM=50
+
+# text_lines: the lines of yellow (item) and red (selected) text in the
+# window's rows (from ROWS_FROM percent of its height down) in the last grab,
+# top down, one per output line: "y red yellow" (ink counts). The window is
+# BOX ("X1 Y1 X2 Y2" in the grab; "none": there is none) or, unset, the whole
+# grab.
+text_lines() {
+    local y x1 y1 x2 y2 args=() box=${BOX:-0 0 $SHOT_W $SHOT_H}
+    [ "$box" != none ] || return 0
+    read -r x1 y1 x2 y2 <<<"$box"
+    for ((y = y1 + (y2 - y1) * ROWS_FROM / 100; y < y2; y += 4)); do
+        args+=("$x1" "$y" "$x2" $((y + 4)) "~FC5454" "$x1" "$y" "$x2" $((y + 4)) "~FCFC54")
+    done
+    # x_probe itself: a reader called in a command substitution has no served probe.
+    "$X_PROBE" count "$SHOT" "$SHOT_W" "${args[@]}" | tr ' ' '\n' | paste - - |
+        awk -v step=4 -v from=$((y1 + (y2 - y1) * ROWS_FROM / 100)) '{ y = from + (NR - 1) * step; ink = $1 + $2
+            if (ink >= 6) { if (!open) { open = 1; top = y; red = 0; yellow = 0 } red += $1; yellow += $2 }
+            else if (open) { open = 0; print top, red, yellow } }
+            END { if (open) print top, red, yellow }'
+}
+
+# REST: the command that waits until the picture rests and leaves it in
+# SHOT; a script reading a compositor's output names its own.
+REST=wait_still
+
+# press KEYSYM...: real key presses to the focused window, each followed by the
+# picture coming to rest (REST).
+press() {
+    keys_then "$REST" "$@"
+}
+
+# expect_selected ROW WHAT: once the picture rests (REST), row ROW is drawn
+# selected.
+expect_selected() {
+    local got
+    "$REST"
+    got=$(selected_row)
+    [ "$got" = "$1" ] || fail "$2: row $got is drawn selected, not row $1 (lines: $(text_lines | tr '\n' ';'))"
+}
+
+# selected_row: the one line of text drawn red (the selected row), counted
+# among all lines of text_lines from the top (1-based); "none" when no line
+# is, "many" when more than one is.
+selected_row() {
+    text_lines | awk 'BEGIN { found = "none"; n = 0 }
+        { n++; if ($2 > $3) { if (found != "none") { found = "many"; exit } found = n } }
+        END { print found }'
+}
+
 # expect_color FX1 FY1 FX2 FY2 RRGGBB MIN WHAT: at least MIN such pixels.
 expect_color() {
     local n
@@ -671,9 +782,14 @@ wait_still() {
 
 # expect_file FILE PRINTF_FORMAT: the file holds exactly these bytes.
 expect_file() {
+    printf "$2" >"$WORK/expected"
+    expect_bytes "$1"
+}
+
+# expect_bytes FILE: the file holds exactly the bytes of $WORK/expected.
+expect_bytes() {
     local file=$GAME_DIR/$1
     [ -f "$file" ] || fail "$1 does not exist"
-    printf "$2" >"$WORK/expected"
     cmp -s "$WORK/expected" "$file" ||
         fail "$1 differs: got $(od -c "$file" | head -n 8), expected $(od -c "$WORK/expected" | head -n 8)"
 }
@@ -683,10 +799,34 @@ line_of() {
     sed -n "${2}p" "$GAME_DIR/$1" | tr -d '\r'
 }
 
+# config_text MERGE W H MUSIC SOUND SPEED [NAME]: the bytes of a glomix.ini as
+# the game writes it (the name, default guest, as it is given).
+config_text() {
+    printf 'lg\\zh_cn.lg\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
+        "${7:-guest}" "$1" "$2" "$3" "$4" "$5" "$6"
+}
+
 # write_config MERGE W H MUSIC SOUND SPEED [NAME]: a glomix.ini as the game writes it.
 write_config() {
-    printf 'lg\\zh_cn.lg\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n%s\r\n' \
-        "${7:-guest}" "$1" "$2" "$3" "$4" "$5" "$6" >"$GAME_DIR/glomix.ini"
+    config_text "$@" >"$GAME_DIR/glomix.ini"
+}
+
+# expect_config [MERGE W H MUSIC SOUND SPEED [NAME]]: glomix.ini holds exactly
+# what the game writes for these settings; without them, what a first start
+# writes (merge count 3, 400 x 400, both volumes 1, speed 3, guest).
+expect_config() {
+    [ $# -gt 0 ] || set -- 3 400 400 1 1 3
+    config_text "$@" >"$WORK/expected"
+    expect_bytes glomix.ini
+}
+
+# expect_names NAME...: highscore.db holds these games, by name in file order,
+# and its count line says how many.
+expect_names() {
+    local got
+    [ "$(line_of highscore.db 1)" = $# ] || fail "highscore.db counts $(line_of highscore.db 1) games, expected $#"
+    got=$(awk 'NR > 1 && NR % 4 == 2' "$GAME_DIR/highscore.db" | tr -d '\r' | paste -sd ' ')
+    [ "$got" = "$*" ] || fail "highscore.db holds \"$got\", expected \"$*\""
 }
 
 # expect_whole_files: every file the game keeps is complete — glomix.ini has
@@ -810,10 +950,15 @@ play_until_over() {
     fail "the game did not end after 120 pairs"
 }
 
-# start_playing [VAR=VALUE...]: starts the game and opens a game from its menu.
-start_playing() {
+# start_at_menu [VAR=VALUE...]: starts the game and waits for its menu.
+start_at_menu() {
     start_game "$@"
     wait_caption "Glomix - Menu"
+}
+
+# start_playing [VAR=VALUE...]: starts the game and opens a game from its menu.
+start_playing() {
+    start_at_menu "$@"
     keys Return
     wait_caption "Glomix - Play"
 }
@@ -871,8 +1016,7 @@ record_whole_game() {
     wait_caption "Glomix - Play"
     play_until_over keys Down
     leave_by_high_scores
-    [ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = "$1" ] ||
-        fail "the game was not recorded in $GAME_DIR/highscore.db"
+    expect_names "$1"
 }
 
 # expect_play_board_at_size: the play screen is drawn for the current window

@@ -20,8 +20,7 @@ tone down.mp3 1760 0.4
 tone gameover.mp3 660 2.5
 
 RAW=$WORK/mixed.raw
-start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RAW"
-wait_caption "Glomix - Menu"
+start_at_menu SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RAW"
 park_pointer
 sleep 1.5
 

@@ -72,8 +72,7 @@ make_game_dir
 printf '3\r\nonly one\r\n12' >"$GAME_DIR/highscore.db"
 play_a_little
 # The entry cut short is no entry, and no blank ones are made up for the count.
-[ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = guest ] ||
-    fail "after the game: $(tr '\r\n' '  ' <"$GAME_DIR/highscore.db")"
+expect_names guest
 expect_whole_files
 
 step "damaged language file"

@@ -20,15 +20,14 @@ to_name_entry() { to_pause; keys Down Return; wait_name_entry; type_text "x"; }
 
 for screen in menu play pause options high_scores name_entry; do
     make_game_dir
-    start_game
-    wait_caption "Glomix - Menu"
+    start_at_menu
     step "$screen"
     "to_$screen"
     step "close box on $screen"
     close_box
     wait_exit 0
     expect_whole_files
-    expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
+    expect_config
     expect_file highscore.db '0\r\n'
 done
 

@@ -32,8 +32,7 @@ expect_said() {
 step "highscore.db is a folder: told on the menu at start"
 make_game_dir
 mkdir "$GAME_DIR/highscore.db"
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 wait_still
 expect_told "the start-up's save"
 expect_said "highscore.db was not saved: Is a directory" 1
@@ -69,8 +68,7 @@ wait_exit 0
 step "glomix.ini is a folder: the pause screen's save is told over the board"
 make_game_dir
 mkdir "$GAME_DIR/glomix.ini"
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 keys Return                     # also takes away the start-up's line first
 wait_caption "Glomix - Play"
 wait_still
@@ -115,18 +113,11 @@ free_lock() {
     wait "$LOCK_PID" 2>/dev/null
     LOCK_PID=""
 }
-# expect_names NAME...: the names in highscore.db, in file order.
-expect_names() {
-    local got
-    got=$(awk 'NR > 1 && NR % 4 == 2' "$GAME_DIR/highscore.db" | tr -d '\r' | paste -sd ' ')
-    [ "$got" = "$*" ] || fail "highscore.db holds \"$got\", expected \"$*\""
-}
 busy="another game is saving in this folder"
 
 step "a game recorded while another holds the lock is saved with the next options save"
 make_game_dir
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 hold_lock
 record_as alice
 expect_said "highscore.db was not saved: $busy" 1
@@ -143,8 +134,7 @@ expect_whole_files
 
 step "games still unsaved at the exit are told in the window and on stderr"
 : >"$WORK/game.log"
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 hold_lock
 record_as bob
 record_as carol
@@ -160,8 +150,7 @@ expect_names alice
 
 step "the close box while a save waits for the lock ends the game at once"
 : >"$WORK/game.log"
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 hold_lock
 name_game_as dave
 close_box

@@ -55,7 +55,7 @@ first=$(grep -m 1 "^title $(printf '0x%x' "$WID") " "$WORK/map_watch.log")
     fail "the window's first caption is \"${first#title * }\" ($(tr '\n' ' ' <"$WORK/map_watch.log"))"
 
 step "files of the first start"
-expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
+expect_config
 expect_file highscore.db '0\r\n'
 expect_file lg/zh_cn.lg 'Arial\r\nGlomix\r\nGlomix - Menu\r\nPause\r\nPlay\r\nHighScore\r\nOption\r\nExit\r\nGlomix - Pause\r\nResume game\r\nReturn menu\r\nGlomix - Play\r\nYour name:\r\nGlomix - HighScore\r\nGlomix - Option\r\nGlomix\r\nWidth\r\nHeight\r\nMusic\r\nSound\r\nSpeed\r\n'
 

@@ -53,7 +53,7 @@ send_flood "$FLOOD_KEYS" "$FLOOD_MOUSE" close_box
 E2E_WAIT=2 wait_exit 0
 awk -v s="$SENT_AT" -v e="$(date +%s.%N)" 'BEGIN { printf "   ended %.2f s after the flood\n", e - s }'
 expect_whole_files
-expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
+expect_config
 expect_file highscore.db '0\r\n'
 
 # A live flood: sent while the game runs, so much of it arrives while the game
@@ -69,5 +69,5 @@ SENT_AT=$(date +%s.%N)
 E2E_WAIT=2 wait_exit 0
 awk -v s="$SENT_AT" -v e="$(date +%s.%N)" 'BEGIN { printf "   ended %.2f s after the close box\n", e - s }'
 expect_whole_files
-expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
+expect_config
 expect_file highscore.db '0\r\n'

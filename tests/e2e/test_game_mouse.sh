@@ -7,8 +7,7 @@ e2e_init "$@"
 start_xvfb
 make_game_dir
 write_config 5 400 400 1 1 20
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 
 step "click Play"
 click_at 0.5 0.6
@@ -45,6 +44,6 @@ wait_caption "Glomix - Menu"
 step "Exit with the mouse"
 click_at 0.5 0.9
 wait_exit 0
-[ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = guest ] &&
-    [ "$(line_of highscore.db 5)" = 5 ] || fail "highscore.db: $(tr -d '\r' <"$GAME_DIR/highscore.db" | tr '\n' ' ')"
+expect_names guest
+[ "$(line_of highscore.db 5)" = 5 ] || fail "merge count in highscore.db: $(line_of highscore.db 5)"
 expect_whole_files

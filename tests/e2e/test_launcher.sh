@@ -186,8 +186,7 @@ write_config 3 400 400 1 1 3 guest
 sed -i '1s/.*/lg\\short.lg\r/' "$GAME_DIR/glomix.ini"
 printf 'Arial\r\nKurz\r\n' >"$GAME_DIR/lg/short.lg"
 : >"$WORK/game.log"
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 keys Escape
 wait_exit 0
 n=$(grep -c "short.lg lacks its last 19 of 21 lines" "$WORK/game.log")

@@ -33,8 +33,7 @@ wait_output() {
 }
 
 step "into the pause screen"
-start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RAW"
-wait_caption "Glomix - Menu"
+start_at_menu SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$RAW"
 keys Return   # Play sounds the level-up effect too
 wait_caption "Glomix - Play"
 keys Escape

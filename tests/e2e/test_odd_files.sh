@@ -48,8 +48,7 @@ still_odd() {
 PLAY_ON_MS=5000
 start_and_play() {
     local until drops=0
-    start_game
-    wait_caption "Glomix - Menu"
+    start_at_menu
     keys Return
     wait_caption "Glomix - Play"
     until=$((${EPOCHREALTIME//[!0-9]/} + PLAY_ON_MS * 1000))

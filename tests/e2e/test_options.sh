@@ -7,8 +7,7 @@
 e2e_init "$@"
 start_xvfb
 make_game_dir
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 
 step "open the options"
 keys Down Down Return
@@ -42,12 +41,11 @@ wait_caption "Glomix - Pause"
 abandon_from_pause
 keys Escape
 wait_exit 0
-expect_file glomix.ini 'lg\\zh_cn.lg\r\nguest\r\n3\r\n450\r\n450\r\n1\r\n1\r\n3\r\n'
+expect_config 3 450 450 1 1 3
 expect_file highscore.db '0\r\n'
 
 step "the size survives a restart"
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 wait_window_size 450 450
 
 step "another client makes the window smaller: the game goes on"

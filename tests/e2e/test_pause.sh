@@ -30,6 +30,5 @@ wait_name_entry
 keys Escape
 type_text "Pauline"
 leave_by_high_scores
-[ "$(line_of highscore.db 1)" = 1 ] && [ "$(line_of highscore.db 2)" = Pauline ] ||
-    fail "highscore.db does not hold Pauline's game"
-expect_file glomix.ini 'lg\\zh_cn.lg\r\nPauline\r\n3\r\n400\r\n450\r\n1\r\n1\r\n3\r\n'
+expect_names Pauline
+expect_config 3 400 450 1 1 3 Pauline

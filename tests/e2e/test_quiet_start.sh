@@ -12,8 +12,7 @@ step "first start and Escape, without a sound device"
 # SDL's ALSA backend with a configuration that names no device: what a
 # machine without a sound card looks like to it, on any machine.
 : >"$WORK/asound.conf"
-start_game SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$WORK/asound.conf"
-wait_caption "Glomix - Menu"
+start_at_menu SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$WORK/asound.conf"
 keys Escape
 wait_exit 0
 

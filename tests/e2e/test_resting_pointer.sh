@@ -9,7 +9,6 @@ e2e_init "$@"
 start_xvfb
 make_game_dir
 write_config 3 400 400 1 1 3
-settings_file='lg\\zh_cn.lg\r\nguest\r\n3\r\n400\r\n400\r\n1\r\n1\r\n3\r\n'
 
 # press KEYSYM...: real key presses that leave the pointer where it is;
 # returns once the game has read them.
@@ -104,8 +103,7 @@ trap 'rc=$?; kill "$HOLDER" 2>/dev/null; (exit $rc); e2e_cleanup' EXIT
 
 step "learn where the window appears"
 xdo mousemove 1599 1399
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 find_window
 origin=$(xwininfo -id "$WID" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
 press Escape
@@ -113,8 +111,7 @@ wait_exit 0
 
 step "start-up under a pointer resting over HighScore"
 xdo mousemove $((${origin% *} + 200)) $((${origin#* } + 280))
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 wait_still
 menu_rows=(0.6 0.7 0.8 0.9)
 expect_selected 1 "${menu_rows[@]}"
@@ -125,7 +122,7 @@ wait_caption "Glomix - Option"
 size_steps "0.35 0.45 0.55 0.65 0.75 0.85" 2
 press Escape
 wait_caption "Glomix - Menu"
-expect_file glomix.ini "$settings_file"
+expect_config
 
 step "open the pause screen with the keyboard"
 press Up Up Return
@@ -141,7 +138,7 @@ rest_at 0.75 0.5
 expect_selected 3 0.3 0.4 0.5 0.6 0.7 0.8 0.9
 press Escape
 wait_still
-expect_file glomix.ini "$settings_file"
+expect_config
 [ "$(occupied_entry_cells)" = 0011000 ] || fail "the pair is not in columns 6 and 7: $(occupied_entry_cells)"
 
 step "the desktop shows the window again under the resting pointer"
@@ -166,4 +163,4 @@ press Escape Escape
 wait_caption "Glomix - Menu"
 press Escape
 wait_exit 0
-expect_file glomix.ini "$settings_file"
+expect_config

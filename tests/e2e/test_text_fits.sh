@@ -78,8 +78,7 @@ for size in 150x150 150x1200 1200x150 1200x1200; do
     h=${size#*x}
     step "menu at $size"
     write_config 3 "$w" "$h" 1 1 3
-    start_game
-    wait_caption "Glomix - Menu"
+    start_at_menu
     wait_window_size "$w" "$h"
     for y in 0.6 0.7 0.8 0.9; do
         text_in_box "menu item at $y" 0 "$(awk -v y=$y 'BEGIN {print y - 0.05}')" 1 \

@@ -50,12 +50,6 @@ expect_settings() {
     [ "$got" = "$1 $2 $3" ] || fail "glomix.ini holds name, music, speed \"$got\", expected \"$1 $2 $3\""
 }
 
-# expect_names NAME...: the names in highscore.db, in file order.
-expect_names() {
-    local got
-    got=$(awk 'NR > 1 && NR % 4 == 2' "$GAME_DIR/highscore.db" | tr -d '\r' | paste -sd ' ')
-    [ "$got" = "$*" ] || fail "highscore.db holds \"$got\", expected \"$*\""
-}
 
 make_game_dir
 write_config 3 400 400 1 1 19 guest

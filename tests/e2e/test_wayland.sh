@@ -72,36 +72,14 @@ print(round(100 * edge / max(full + edge, 1)))
 PY
 }
 
-# selected_item: the one menu item (1..4) drawn in the selected colour in the
-# last picture, or "none".
-selected_item() {
-    local counts i=0 found=none n
-    # shellcheck disable=SC2046
-    counts=$(count_color $(awk -v w="$SHOT_W" -v h="$SHOT_H" 'BEGIN {
-        for (y = 0.6; y < 0.95; y += 0.1) print int(0.2 * w), int((y - 0.04) * h), int(0.8 * w), int((y + 0.04) * h), "FC5454" }'))
-    for n in $counts; do
-        i=$((i + 1))
-        if [ "$n" -ge 40 ]; then
-            [ "$found" = none ] || { echo none; return; }
-            found=$i
-        fi
-    done
-    echo "$found"
-}
+# Keys go to weston's output window, which hands them to the window it gave
+# the keyboard; the picture is the game's, cut from the output (press and
+# expect_selected, lib.sh).
+REST=still
 
 # expect_menu ITEM: weston's output shows the menu with ITEM selected.
 expect_menu() {
-    local got
-    still
-    got=$(selected_item)
-    [ "$got" = "$1" ] || fail "weston's output does not show the menu with item $1 selected (selected: $got)"
-}
-
-# press KEYSYM...: real key presses to weston's output window, which hands
-# them to the window it gave the keyboard; each followed by the picture
-# coming to rest.
-press() {
-    keys_then still "$@"
+    expect_selected "$1" "weston's output, the menu"
 }
 
 # wait_menu SIZE: waits until weston's output shows the game's menu, drawn
@@ -110,7 +88,7 @@ wait_menu() {
     local until=$((SECONDS + E2E_WAIT))
     while :; do
         still
-        [ "$SHOT_W" -eq "$1" ] && [ "$(selected_item)" != none ] && break
+        [ "$SHOT_W" -eq "$1" ] && [[ "$(selected_row)" =~ ^[1-4]$ ]] && break
         game_alive || fail "the game ended before showing its window"
         [ "$SECONDS" -lt "$until" ] || fail "weston's output never showed the menu drawn at $1 x $1 pixels"
     done
@@ -194,8 +172,7 @@ xdo mousemove 1599 1399 || fail "mousemove"
 export DISPLAY=$XWAYLAND_DISPLAY
 start_probe
 write_config 3 400 400 1 1 3
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 wait_still
 expect_color 0.25 0.55 0.75 0.65 FC5454 40 "Play selected"
 # weston gives the keyboard to the window it shows, and takes it back from

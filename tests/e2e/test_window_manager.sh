@@ -55,8 +55,7 @@ start_openbox
 make_game_dir
 write_config 3 400 400 1 1 3
 watch_maps
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 frame_within 1600 1400
 
 step "32 presses 0.4 s apart in the options: width, then height, to 1200"
@@ -98,8 +97,7 @@ start_xvfb 1920x1080
 start_openbox
 step "1200 x 1200 stored on a 1920 x 1080 screen: opens at the largest size that fits"
 write_config 3 1200 1200 1 1 3
-start_game
-wait_caption "Glomix - Menu"
+start_at_menu
 frame_within 1920 1080
 read -r w h <<<"$(window_size)"
 [ "$w" -eq 1200 ] && [ "$h" -lt 1080 ] || fail "the window opened at ${w}x$h"

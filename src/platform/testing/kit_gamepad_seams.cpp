@@ -11,6 +11,7 @@
 
 #include "platform/kit_input.h"
 #include "platform/kit_window.h"
+#include "platform/sdl_init_lock.h"
 #include "platform/testing/kit_test.h"
 #include "platform/testing/seams.h"
 

@@ -72,6 +72,18 @@ SDL_Keycode sym_for_press(int code) {
     return sym;
 }
 
+// A motion to (x, y) that says it moved by (dx, dy).
+void push_motion(int x, int y, int dx, int dy) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.windowID = window_id();
+    ev.motion.x = x;
+    ev.motion.y = y;
+    ev.motion.xrel = dx;
+    ev.motion.yrel = dy;
+    push(ev);
+}
+
 }  // namespace
 
 // Like a keyboard: a key that types a character also makes a text event.
@@ -134,14 +146,7 @@ void press_every_key_without_text(bool num_lock) {
 
 // Like SDL, a motion carries the distance from the pointer's last place.
 void move_mouse(int x, int y) {
-    SDL_Event ev{};
-    ev.type = SDL_MOUSEMOTION;
-    ev.motion.windowID = window_id();
-    ev.motion.x = x;
-    ev.motion.y = y;
-    ev.motion.xrel = x - kit::input().pointer_x;
-    ev.motion.yrel = y - kit::input().pointer_y;
-    push(ev);
+    push_motion(x, y, x - kit::input().pointer_x, y - kit::input().pointer_y);
     take_in();
 }
 
@@ -153,12 +158,7 @@ void pointer_enters(int x, int y) {
     enter.window.windowID = window_id();
     enter.window.event = SDL_WINDOWEVENT_ENTER;
     push(enter);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window_id();
-    motion.motion.x = x;
-    motion.motion.y = y;
-    push(motion);
+    push_motion(x, y, 0, 0);
     take_in();
 }
 

@@ -11,16 +11,15 @@
 // beyond backlog_limit events, the oldest key presses, button presses and
 // pointer moves are dropped with their releases (what the game would read of
 // them is stale anyway), so SDL only ever searches a short queue; a close
-// request anywhere in it ends the game before anything is translated. Window,
-// focus and every other event stay, in order. While SDL takes the queue in,
-// input can keep arriving (a live flood); SDL reads it on as it works, so the
-// look is repeated every few dozen events SDL queues (watch_window_backlog).
-//
+// request anywhere in it is reported, and the kit ends the game before
+// anything is translated. Window, focus and every other event stay, in order.
+// While SDL takes the queue in, input can keep arriving (a live flood); SDL
+// reads it on as it works, so the kit looks again every few dozen events SDL
+// queues (kit_input.cpp).
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/x11/backlog.h"
@@ -165,10 +164,10 @@ void drop_marked(Display* display, Backlog& b) {
 
 }  // namespace
 
-void x11::cut_window_backlog(SDL_Window* window) {
+bool x11::cut_window_backlog(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     Display* display = info.info.x11.display;
     learn_display(display);
     Backlog& b = backlog();
@@ -177,7 +176,7 @@ void x11::cut_window_backlog(SDL_Window* window) {
     // other calls may have filled while waiting for a reply), taking nothing.
     b.entries.clear();
     XCheckIfEvent(display, &unused, note_event, nullptr);
-    if (b.entries.size() <= backlog_hint) return;
+    if (b.entries.size() <= backlog_hint) return false;
 
     // The server sends a backlog a socket's worth at a time, and SDL reads on
     // while it works through the queue: so the whole backlog is taken in first
@@ -187,49 +186,21 @@ void x11::cut_window_backlog(SDL_Window* window) {
     b.entries.clear();
     XCheckIfEvent(display, &unused, note_event, nullptr);
     for (const Entry& e : b.entries) {
-        if (e.kind == Kind::close_request) std::_Exit(0);
+        if (e.kind == Kind::close_request) return true;
     }
     const std::size_t queued = static_cast<std::size_t>(XEventsQueued(display, QueuedAlready));
     if (queued < b.entries.size()) b.entries.resize(queued);  // never waits for an event
-    if (b.entries.size() <= backlog_limit) return;
-    choose_dropped(b.entries);
-    drop_marked(display, b);
+    if (b.entries.size() > backlog_limit) {
+        choose_dropped(b.entries);
+        drop_marked(display, b);
+    }
+    return false;
 }
 
 #else
 
-void x11::cut_window_backlog(SDL_Window*) {}
+bool x11::cut_window_backlog(SDL_Window*) { return false; }
 
 #endif
-
-namespace {
-
-// Events SDL queues between two looks at the backlog while it reads.
-constexpr unsigned look_every = 64;
-SDL_threadID window_thread = 0;
-Uint32 watched_window = 0;
-
-// Called by SDL for every event it queues, on the thread that queues it.
-int watch_queued_event(void*, SDL_Event* event) {
-    if (event->type == SDL_QUIT ||
-        (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE)) {
-        std::_Exit(0);
-    }
-    static unsigned since_look = 0;
-    if (SDL_ThreadID() == window_thread && ++since_look >= look_every) {
-        since_look = 0;
-        x11::cut_window_backlog(SDL_GetWindowFromID(watched_window));
-    }
-    return 1;
-}
-
-}  // namespace
-
-void x11::watch_window_backlog(SDL_Window* window) {
-    window_thread = SDL_ThreadID();
-    watched_window = SDL_GetWindowID(window);
-    SDL_DelEventWatch(watch_queued_event, nullptr);
-    SDL_AddEventWatch(watch_queued_event, nullptr);
-}
 
 }  // namespace kit

@@ -11,13 +11,8 @@ namespace kit::x11 {
 // itself; false when it is on another screen.
 bool pointer_on_screen(SDL_Window* window, int& x, int& y);
 // Before SDL takes in the X server's queue: a queue far longer than any player
-// makes loses its oldest input, and a close request in it ends the process at
-// once.
-void cut_window_backlog(SDL_Window* window);
-// From now on also while SDL takes the queue in: a close box ends the process
-// as soon as SDL reports it, and the backlog of this window is looked at again
-// every few dozen events SDL queues, so input that keeps arriving meanwhile (a
-// live flood) is cut too and a close request behind it is found.
-void watch_window_backlog(SDL_Window* window);
+// makes loses its oldest input. True when a close request is queued in such a
+// backlog: the kit then ends the game before anything is translated.
+bool cut_window_backlog(SDL_Window* window);
 
 }  // namespace kit::x11

@@ -1,4 +1,4 @@
-#include "ui/notice.h"
+#include "ui/told_lines.h"
 
 #include <cstdio>
 

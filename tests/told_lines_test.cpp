@@ -3,12 +3,12 @@
 // wheel but not by a pointer moving over the window.
 #include <gtest/gtest.h>
 
+#include "platform/testing/kit_test.h"
 #include "settings/settings.h"
 #include "support.h"
 #include "ui/draw.h"
-#include "ui/notice.h"
 #include "ui/screen_loop.h"
-#include "platform/testing/kit_test.h"
+#include "ui/told_lines.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ protected:
 TEST_F(ToldLines, StayOverAPointerMoveGoWithAKeyAndTheScreenIsRepainted) {
     int repaints = 0;
     std::function<void()> on_key = [] {};
-    const ScreenPass pass{.on_key = [&on_key] { on_key(); },
-                          .on_mouse = [] {},
+    const ScreenPass pass{.on_key = [&on_key](int) { on_key(); },
+                          .on_mouse = [](const MouseMessage&) {},
                           .repaint = [this, &repaints] {
                               ++repaints;
                               paint();
