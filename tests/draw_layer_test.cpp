@@ -151,8 +151,7 @@ TEST_F(DrawLayerTest, FontSizeScalesWithTheShorterSideAndTheFace) {
     };
     for (const Case& c : cases) {
         ui_text.font_face = c.face;
-        settings.width = c.width;
-        settings.height = c.height;
+        gfx_open_window(c.width, c.height);
         set_font_size(c.size);
         EXPECT_EQ(kit_test::font_height(), c.expected)
             << c.face << " " << c.size << " at " << c.width << " x " << c.height;

@@ -587,7 +587,9 @@ void reopen() {
 // to its place with no distance moved. That report makes no mouse message; a
 // pointer that really moves or comes in from elsewhere, or a button, still
 // does. Where the window system does not say where the pointer rests
-// (Wayland), the first report of it entering is taken for the resting one.
+// (Wayland), the first report of it entering is taken for the resting one;
+// after a size step, so is a first report in the ground the step added,
+// whatever distance it says.
 TEST_F(KitTest, AWindowAppearingUnderTheRestingPointerMakesNoMouseMessage) {
     struct Case {
         const char* name;
@@ -598,9 +600,21 @@ TEST_F(KitTest, AWindowAppearingUnderTheRestingPointerMakesNoMouseMessage) {
     } cases[] = {
         {"grown over it by a size step", 420, 150,
          [] { reopen(); gfx_open_window(450, 400); kit_test::pointer_enters(420, 150); }, {}},
-        {"resting beside the window as it grows elsewhere", 420, 150,
-         [] { reopen(); gfx_open_window(400, 450); kit_test::pointer_enters(420, 150); },
-         {{420, 150, mouse_move}}},
+        // XWayland reports a pointer resting on the desktop at its last place
+        // over the window: the window grown under it looks like a move.
+        {"a size step, then a report with a distance from elsewhere", 420, 380,
+         [] { reopen(); gfx_open_window(400, 450); kit_test::move_mouse(300, 420); }, {}},
+        {"a size step, then its report, then a real move", 420, 150,
+         [] {
+             reopen();
+             gfx_open_window(450, 400);
+             kit_test::pointer_enters(420, 150);
+             kit_test::move_mouse(424, 150);
+         },
+         {{424, 150, mouse_move}}},
+        {"a size step, then a real move within the old ground", 420, 150,
+         [] { reopen(); gfx_open_window(450, 400); kit_test::move_mouse(200, 150); },
+         {{200, 150, mouse_move}}},
         {"untold, reported entering", 0, 0, [] { reopen(); kit_test::pointer_enters(100, 150); }, {}, true},
         {"untold, then a real move", 0, 0,
          [] { reopen(); kit_test::pointer_enters(100, 150); kit_test::move_mouse(104, 150); },

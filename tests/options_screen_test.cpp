@@ -148,6 +148,7 @@ TEST(OptionsScreenValues, ShownValuePerRow) {
     settings.music_volume = 0.7999999999999999;
     settings.sound_volume = 0.34;
     settings.speed = 11;
+    gfx_open_window(settings.width, settings.height);
     const int want[] = {0, 4, 550, 300, 8, 3, 11, 0};
     for (int row = 0; row <= 7; ++row) EXPECT_EQ(shown_setting(row), want[row]) << row;
 }
@@ -311,6 +312,52 @@ TEST_F(OptionsScreen, WidthAtItsMaximumStaysWithoutRecreatingTheWindow) {
     EXPECT_EQ(kit_test::window_width(), 1200);
     EXPECT_EQ(effect_files(commands), (std::vector<std::string>{down, levelup, create}));
     EXPECT_EQ(music_volume_commands(commands).size(), 3u);
+}
+
+// The window never grows past the usable area of the screen, its frame
+// included (an unknown frame counts as 40 pixels above, 4 on the other
+// sides). A stored size that does not fit opens at the largest that does; the
+// figure shows the window's size and the file keeps the stored size until a
+// step changes the window's.
+TEST_F(OptionsScreen, TheWindowFitsTheScreenAndAStoredSizeTooLargeIsKept) {
+    struct Case {
+        const char* name;
+        int area_w, area_h;  // the usable area
+        int stored_w, stored_h;
+        std::vector<int> keys;  // after the options open (width is row 2, height row 3)
+        int window_w, window_h;  // and the figures the screen shows
+        int kept_w, kept_h;      // in glomix.ini
+    } cases[] = {
+        {"too high: opens at what fits, kept as stored", 1600, 1000, 1200, 1200, {key_escape}, 1200, 956, 1200, 1200},
+        {"a step up that cannot grow it changes nothing", 1600, 1000, 1200, 1200,
+         {key_down, key_down, key_right, key_escape}, 1200, 956, 1200, 1200},
+        {"a step down is from the window's size", 1600, 1000, 1200, 1200, {key_down, key_down, key_left, key_escape},
+         1200, 906, 1200, 906},
+        {"width steps stop at the screen", 1000, 1600, 850, 400,
+         {key_down, key_right, key_right, key_right, key_right, key_escape}, 992, 400, 992, 400},
+        {"height steps stop at the screen", 1600, 1000, 400, 850,
+         {key_down, key_down, key_right, key_right, key_right, key_escape}, 400, 956, 400, 956},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove("glomix.ini");  // a save keeps what the file holds of fields left alone
+        reset_globals();
+        open_test_window(c.stored_w, c.stored_h);
+        kit_test::set_usable_area(0, 0, c.area_w, c.area_h);
+        reopen_window();
+        std::vector<std::function<void()>> script;
+        for (int k : c.keys) script.push_back([k] { kit_test::press_key(k); });
+        script_when_idle(script);
+        options_screen();
+        EXPECT_EQ(shown_setting(2), c.window_w);
+        EXPECT_EQ(shown_setting(3), c.window_h);
+        EXPECT_EQ(kit_test::window_width(), c.window_w);
+        EXPECT_EQ(kit_test::window_height(), c.window_h);
+        EXPECT_EQ(kit_test::surface_height(), c.window_h);
+        const auto lines = lines_of(dir.read("glomix.ini"));
+        EXPECT_EQ(lines.at(3), std::to_string(c.kept_w));
+        EXPECT_EQ(lines.at(4), std::to_string(c.kept_h));
+    }
 }
 
 struct MouseCase {

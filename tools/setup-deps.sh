@@ -14,7 +14,7 @@ set -euo pipefail
 # Debian 12 (whose fonts-liberation is the older 1.07).
 run_pkgs=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
           libfontconfig-dev libpng-dev 'fonts-liberation>=1:2.1|fonts-liberation2' fonts-wqy-microhei
-          fonts-vlgothic)
+          fonts-vlgothic libdecor-0-plugin-1-cairo)
 # Building the Debian package: dpkg-shlibdeps and dpkg-buildflags, and file,
 # with which CPack finds the programs to strip and to look up.
 package_pkgs=(dpkg-dev file)

@@ -76,7 +76,19 @@ struct KitImage;
 // must to stay on the screen, clear it to the background colour, drop queued
 // input and show it if it was hidden. At the size the window has, a later
 // call makes nothing anew: it only clears the surface and drops queued input.
+// The window never grows beyond the room there is (gfx_window_room): a size
+// that does not fit becomes the largest that does.
 void gfx_open_window(int w, int h);
+// The window's client size as the last gfx_open_window set it, in window
+// units (0 x 0 before the first).
+void gfx_window_size(int& w, int& h);
+// The largest client size whose frame (title bar and borders) fits the
+// usable area of the display the window is on (the first display before the
+// window exists); INT_MAX where there is no screen to fit.
+void gfx_window_room(int& w, int& h);
+// The drawing surface's size in pixels, 0 x 0 before the window opens.
+int gfx_surface_width();
+int gfx_surface_height();
 void gfx_hide_window();
 // Releases everything the kit and the media commands hold: voices, decoded
 // sounds and the audio device, fonts and cached texts, the drawing surface, the

@@ -2,6 +2,7 @@
 
 #include "platform/kit_input.h"
 #include "platform/kit_pacing.h"
+#include "platform/kit_window.h"
 #include "platform/media_internal.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr KitHooks real_kit_hooks{
     .event_age_ns = kit::sdl_event_age_ns,
     .await_input = kit::wait_for_window_system,
     .pointer_on_screen = kit::pointer_on_screen,
+    .usable_area = kit::display_usable_area,
     .frame_done = nothing_after_frames,
     .box_shown = nothing_after_shows,
     .media_command = media::post,

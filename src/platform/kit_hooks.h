@@ -28,6 +28,11 @@ struct KitHooks {
     // Where the pointer is on the screen, in screen pixels (set only when
     // the answer is on_screen).
     PointerPlace (*pointer_on_screen)(int& x, int& y);
+    // The usable area (the screen less panels and docks) of the display the
+    // window is on, or of the first display before there is a window, in
+    // screen pixels; false when there is no screen to fit (a windowless
+    // driver).
+    bool (*usable_area)(int& x, int& y, int& w, int& h);
     // Runs after each paced frame, once it is shown and counted.
     void (*frame_done)();
     // Runs for each box of the drawing surface copied to the window, in window

@@ -145,6 +145,20 @@ int button_bit(Uint8 button) {
     }
 }
 
+// Where SDL reports the pointer (window units), in the drawing surface's
+// pixels: the units times the pixels a unit has on a HiDPI output.
+void note_pointer(int x, int y) {
+    const int scale = pixels_per_unit();
+    input().pointer_x = x * scale;
+    input().pointer_y = y * scale;
+}
+
+// The next pointer event is not the report of a resting pointer.
+void stop_watching_pointer() {
+    input().appearance.watching = false;
+    input().growth.watching = false;
+}
+
 // Notes where the pointer rests as the window appears (shown by the kit or by
 // the desktop), so the window system's report of it is not taken for a move.
 void note_window_appeared() {
@@ -191,6 +205,10 @@ void translate_window_event(const SDL_WindowEvent& w) {
             if (s.appearance.watching) s.appearance.entered = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: s.held_modifiers = 0; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            undo_maximize();
+            show_all_next();
+            break;
         default: break;
     }
 }
@@ -201,10 +219,13 @@ void translate_window_event(const SDL_WindowEvent& w) {
 // really comes in from outside reports the same, but at another place than
 // where it rested, and a pointer moved inside the window reports a distance.
 // Only the first pointer event after the window appeared can be that report.
+// After a size step, a first report in the ground the step added is.
 bool reports_resting_pointer(const SDL_MouseMotionEvent& m) {
     Input& s = input();
     const Input::Appearance a = s.appearance;
-    s.appearance.watching = false;
+    const Input::Growth g = s.growth;
+    stop_watching_pointer();
+    if (g.watching && (m.x >= g.old_w || m.y >= g.old_h)) return true;
     if (!a.watching || !a.entered || m.xrel != 0 || m.yrel != 0) return false;
     if (a.anywhere) return true;
     int wx = 0, wy = 0;
@@ -257,7 +278,10 @@ void note_own_show() {
     note_window_appeared();
 }
 
-void note_window_resized() { note_window_appeared(); }
+void note_window_resized(int old_w, int old_h) {
+    note_window_appeared();
+    input().growth = {true, old_w, old_h};
+}
 
 void translate_event(const SDL_Event& ev) {
     if (translate_gamepad_event(ev)) return;
@@ -280,25 +304,22 @@ void translate_event(const SDL_Event& ev) {
         case SDL_TEXTEDITING: note_composition(ev.edit.text); break;
         case SDL_MOUSEMOTION: {
             const bool resting = reports_resting_pointer(ev.motion);
-            s.pointer_x = ev.motion.x;
-            s.pointer_y = ev.motion.y;
+            note_pointer(ev.motion.x, ev.motion.y);
             if (!resting) queue_mouse(mouse_move, 0, 0);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            s.appearance.watching = false;
-            s.pointer_x = ev.button.x;
-            s.pointer_y = ev.button.y;
+            stop_watching_pointer();
+            note_pointer(ev.button.x, ev.button.y);
             int bit = button_bit(ev.button.button);
             int kind = bit == 0 ? mouse_move : (ev.type == SDL_MOUSEBUTTONDOWN ? mouse_press : mouse_release);
             queue_mouse(kind, bit, 0);
             break;
         }
         case SDL_MOUSEWHEEL: {
-            s.appearance.watching = false;
-            s.pointer_x = ev.wheel.mouseX;
-            s.pointer_y = ev.wheel.mouseY;
+            stop_watching_pointer();
+            note_pointer(ev.wheel.mouseX, ev.wheel.mouseY);
             int notches = ev.wheel.y;
             if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
             if (notches == 0) {

@@ -37,6 +37,16 @@ struct Input {
         bool anywhere = false;  // the window system did not say where it rests
         int x = 0, y = 0;       // the resting place, in screen pixels
     } appearance;
+    // The ground a size step added to the window: beyond its old width or
+    // height, in window pixels. The first pointer report after the step that
+    // lies there is the resting pointer's, whatever distance it says: XWayland
+    // tells an X client the pointer's last place over its windows while the
+    // pointer rests on the desktop, so a window growing under a still pointer
+    // looks there like a real move.
+    struct Growth {
+        bool watching = false;
+        int old_w = 0, old_h = 0;
+    } growth;
     int own_shows = 0;  // shows the kit made whose SHOWN event is not yet translated
 };
 
@@ -53,9 +63,10 @@ void forget_input();
 // The kit showed the window itself: where the pointer rests now is noted, so
 // the window system's report of it is not taken for a move.
 void note_own_show();
-// The kit changed the window's size where it stands: a pointer resting over
-// the ground it now covers is reported entering, which is no move either.
-void note_window_resized();
+// The kit changed the window's size where it stands, from old_w x old_h: a
+// pointer resting over the ground it now covers is reported entering, which
+// is no move either.
+void note_window_resized(int old_w, int old_h);
 // Queues a key with the arrival time of the event that made it.
 void queue_key(int code, std::uint32_t timestamp_ms);
 

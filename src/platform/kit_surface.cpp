@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/kit.h"
@@ -18,8 +19,17 @@ namespace kit {
 
 namespace {
 
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
 struct Drawing {
     SurfacePtr surface;
+    // A surface with more pixels than the window has units (a HiDPI output)
+    // is shown through this texture, at the output's pixels, by the renderer
+    // under SDL's window surface: that surface itself has one pixel a unit
+    // and would be stretched, blurred, over the output's pixels.
+    std::unique_ptr<SDL_Texture, TextureDeleter> hidpi_texture;
     int colour = 0xFFFFFF;
     int fill_colour = 0xFFFFFF;
     int background_colour = 0x000000;
@@ -83,6 +93,28 @@ bool already_shown(const SDL_Rect& r, const SDL_Surface* surface, const SDL_Surf
     return true;
 }
 
+// The boxes copied into the texture of the output's pixels, and the whole
+// texture shown.
+void show_at_output_pixels(Drawing& d, const std::vector<SDL_Rect>& rects) {
+    SDL_Renderer* renderer = SDL_GetRenderer(window());
+    if (!renderer) return;
+    int tw = 0, th = 0;
+    if (d.hidpi_texture) SDL_QueryTexture(d.hidpi_texture.get(), nullptr, nullptr, &tw, &th);
+    std::vector<SDL_Rect> boxes = rects;
+    if (!d.hidpi_texture || tw != d.surface->w || th != d.surface->h) {
+        d.hidpi_texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                d.surface->w, d.surface->h));
+        if (!d.hidpi_texture) return;
+        boxes.assign(1, {0, 0, d.surface->w, d.surface->h});
+    }
+    for (const SDL_Rect& r : boxes) {
+        SDL_UpdateTexture(d.hidpi_texture.get(), &r, row(d.surface.get(), r.y) + r.x, d.surface->pitch);
+        kit_hooks.box_shown(r.x, r.y, r.w, r.h);
+    }
+    SDL_RenderCopy(renderer, d.hidpi_texture.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
 }  // namespace
 
 SurfacePtr new_surface(int w, int h) {
@@ -140,6 +172,10 @@ void show_changes() {
     if (rects.empty()) return;
     SDL_Surface* target = SDL_GetWindowSurface(window());
     if (!target) return;
+    if (target->w < d.surface->w) {
+        show_at_output_pixels(d, rects);
+        return;
+    }
     if (!everything) {
         std::erase_if(rects, [&](const SDL_Rect& r) { return already_shown(r, d.surface.get(), target); });
     }
@@ -154,6 +190,7 @@ void show_changes() {
 
 void release_surface() {
     Drawing& d = drawing();
+    d.hidpi_texture.reset();
     d.surface.reset();
     d.changed.clear();
     d.show_all = false;
@@ -162,6 +199,9 @@ void release_surface() {
 }  // namespace kit
 
 std::int64_t gfx_draw_count() { return kit::drawing().draw_count; }
+
+int gfx_surface_width() { return kit::drawing().surface ? kit::drawing().surface->w : 0; }
+int gfx_surface_height() { return kit::drawing().surface ? kit::drawing().surface->h : 0; }
 
 void gfx_set_color(int colour) { kit::drawing().colour = colour & 0xFFFFFF; }
 void gfx_set_fill_color(int colour) { kit::drawing().fill_colour = colour & 0xFFFFFF; }

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "platform/kit.h"
+#include "platform/kit_hooks.h"
 #include "platform/kit_input.h"
 #include "platform/kit_start.h"
 #include "platform/kit_surface.h"
@@ -36,6 +38,8 @@ struct Window {
     std::unique_ptr<SDL_Window, WindowDeleter> sdl;
     std::string caption;  // as the game passed it (8-bit GBK)
     bool x11 = false;
+    int w = 0, h = 0;         // the client size the kit last set, in window units
+    int pixels_per_unit = 1;  // as the window was made (after a resize SDL may tell a stale figure)
     std::optional<Place> asked_place;  // asked for at its making, until it first shows
 };
 
@@ -85,11 +89,40 @@ int fitted(int start, int length, int low, int room) {
     return std::max(low, std::min(start, low + room - length));
 }
 
-// The usable area (the screen less panels and docks) of the display the
-// window is on, or of the first display before there is a window.
-bool usable_area(SDL_Window* window, SDL_Rect& area) {
-    const int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
-    return display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0 && area.w > 0 && area.h > 0;
+bool usable_area(SDL_Rect& area) { return kit_hooks.usable_area(area.x, area.y, area.w, area.h); }
+
+// The frame around the client area: title bar and borders.
+struct Frame {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// What a frame may take where the window system tells none: before an X
+// window manager framed the window (or without one), and on Wayland
+// (libdecor's title bar, or the compositor's). Generous on purpose: a window
+// a little smaller than the room still fits; one a little larger would lose
+// its title bar or close box.
+constexpr Frame unknown_frame{40, 4, 4, 4};
+
+Frame frame_of(const Window& win) {
+    Frame f;
+    if (win.sdl && SDL_GetWindowBordersSize(win.sdl.get(), &f.top, &f.left, &f.bottom, &f.right) == 0 &&
+        f.top + f.left + f.bottom + f.right > 0) {
+        return f;
+    }
+    return unknown_frame;
+}
+
+// The largest client area, in window units, whose frame fits the usable
+// area (SDL tells it in those units); without a screen to fit, no limit.
+void room_for(const Window& win, int& w, int& h) {
+    SDL_Rect area;
+    if (!usable_area(area)) {
+        w = h = INT_MAX;
+        return;
+    }
+    const Frame f = frame_of(win);
+    w = std::max(1, area.w - f.left - f.right);
+    h = std::max(1, area.h - f.top - f.bottom);
 }
 
 // The first window is centred in the usable area, as SDL centres it on the
@@ -97,7 +130,7 @@ bool usable_area(SDL_Window* window, SDL_Rect& area) {
 // window manager puts its frame there, so the title bar is on the screen.
 Place first_place(int w, int h) {
     SDL_Rect area;
-    if (!usable_area(nullptr, area)) return {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED};
+    if (!usable_area(area)) return {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED};
     return {std::max(area.x, area.x + (area.w - w) / 2), std::max(area.y, area.y + (area.h - h) / 2)};
 }
 
@@ -108,7 +141,7 @@ Place first_place(int w, int h) {
 // bar stays on the screen.
 Place fitted_place(SDL_Window* window, Place now, int w, int h) {
     SDL_Rect area;
-    if (!usable_area(window, area)) return now;
+    if (!usable_area(area)) return now;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     return {fitted(now.x - left, left + w + right, area.x, area.w) + left,
@@ -149,6 +182,23 @@ void keep_frame_in_area(SDL_Window* window, Place asked) {
 }  // namespace
 
 SDL_Window* window() { return the_window().sdl.get(); }
+
+int pixels_per_unit() { return the_window().pixels_per_unit; }
+
+bool display_usable_area(int& x, int& y, int& w, int& h) {
+    // A windowless driver (the tests' dummy) has no screen to fit.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return false;
+    SDL_Window* win = window();
+    const int display = win ? SDL_GetWindowDisplayIndex(win) : 0;
+    SDL_Rect area;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0) return false;
+    x = area.x;
+    y = area.y;
+    w = area.w;
+    h = area.h;
+    return true;
+}
 
 bool on_x11() { return the_window().x11; }
 
@@ -204,8 +254,10 @@ void make_window(int w, int h) {
     Window& win = the_window();
     refuse_undrawable_driver();
     const Place place = first_place(w, h);
+    // On a HiDPI output (Wayland at scale 2) the window's pixels are the
+    // output's: the game draws at that size, with the same layout.
     win.sdl.reset(SDL_CreateWindow(gbk_to_utf8(win.caption).c_str(), place.x, place.y, w, h,
-                                   SDL_WINDOW_HIDDEN));
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI));
     if (place.x != SDL_WINDOWPOS_UNDEFINED) win.asked_place = place;
     if (!win.sdl) {
         std::fprintf(stderr, "glomix: cannot open the window on this display (%s): %s\n",
@@ -218,37 +270,58 @@ void make_window(int w, int h) {
                      SDL_GetCurrentVideoDriver(), SDL_GetError());
         std::exit(1);
     }
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(win.sdl.get(), &pw, &ph);
+    win.pixels_per_unit = pw >= 2 * w ? pw / w : 1;
     const char* driver = SDL_GetCurrentVideoDriver();
     win.x11 = driver && std::strcmp(driver, "x11") == 0;
     if (win.x11) x11::watch_window_backlog(win.sdl.get());
     SDL_StartTextInput();
 }
 
+void undo_maximize() {
+    Window& win = the_window();
+    if (!win.sdl || win.w <= 0) return;
+    SDL_RestoreWindow(win.sdl.get());
+    SDL_SetWindowSize(win.sdl.get(), win.w, win.h);
+}
+
 void close_window() {
     Window& win = the_window();
     win.sdl.reset();
     win.x11 = false;
+    win.w = win.h = 0;
+    win.pixels_per_unit = 1;
 }
 
 }  // namespace kit
 
 void gfx_open_window(int w, int h) {
     kit::Window& win = kit::the_window();
+    kit::ensure_video();  // the screen's room is known once the video system runs
     w = std::max(w, 1);
     h = std::max(h, 1);
-    bool resized = false;
+    int room_w = 0, room_h = 0;
     if (!win.sdl) {
-        kit::open_first_window(w, h);
-    } else {
-        // Told its own size again, SDL would still throw the window's pixel
-        // buffer away and make a new one.
-        int old_w = 0, old_h = 0;
-        SDL_GetWindowSize(win.sdl.get(), &old_w, &old_h);
-        resized = old_w != w || old_h != h;
-        if (resized) kit::resize_in_place(win.sdl.get(), w, h);
+        // Made hidden; the output's scale is known from then on, so the room
+        // is measured again below.
+        kit::room_for(win, room_w, room_h);
+        kit::open_first_window(std::min(w, room_w), std::min(h, room_h));
     }
-    kit::resize_surface(w, h);
+    kit::room_for(win, room_w, room_h);
+    w = std::min(w, room_w);
+    h = std::min(h, room_h);
+    // Told its own size again, SDL would still throw the window's pixel
+    // buffer away and make a new one.
+    int old_w = 0, old_h = 0;
+    SDL_GetWindowSize(win.sdl.get(), &old_w, &old_h);
+    const bool resized = old_w != w || old_h != h;
+    if (resized) kit::resize_in_place(win.sdl.get(), w, h);
+    const int scale = kit::pixels_per_unit();
+    kit::resize_surface(w * scale, h * scale);
     kit::drop_queued_input();
+    win.w = w;
+    win.h = h;
     const bool was_shown = (SDL_GetWindowFlags(win.sdl.get()) & SDL_WINDOW_SHOWN) != 0;
     SDL_ShowWindow(win.sdl.get());
     if (!was_shown) {
@@ -256,9 +329,17 @@ void gfx_open_window(int w, int h) {
         win.asked_place.reset();
         kit::note_own_show();
     } else if (resized) {
-        kit::note_window_resized();
+        kit::note_window_resized(old_w, old_h);
     }
 }
+
+void gfx_window_size(int& w, int& h) {
+    const kit::Window& win = kit::the_window();
+    w = win.w;
+    h = win.h;
+}
+
+void gfx_window_room(int& w, int& h) { kit::room_for(kit::the_window(), w, h); }
 
 void gfx_hide_window() {
     kit::Window& win = kit::the_window();

@@ -103,6 +103,16 @@ void step(int& field, int amount) {
     field = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
 }
 
+// Steps the window's width or height from the size the window has, never past
+// the room the screen has for it (room). A step that cannot change that size
+// leaves the stored value alone, so a stored size larger than the screen is
+// kept until the player changes it.
+void step_window_side(int& stored, int shown, int room, int amount) {
+    const long long next = std::min(static_cast<long long>(shown) + amount, static_cast<long long>(room));
+    if (next == shown) return;
+    stored = static_cast<int>(std::max<long long>(next, INT_MIN));
+}
+
 // A volume as the nearest tenth: steps of 0.1 add up to a hair under or over
 // each tenth, and every step must move the figure by one. (Ties go up.)
 int volume_figure(double volume) { return truncate_to_int(std::floor(volume * 10 + 0.5)); }
@@ -111,10 +121,12 @@ int volume_figure(double volume) { return truncate_to_int(std::floor(volume * 10
 
 void adjust_setting(int row, int direction) {
     if (direction != -1 && direction != 1) return;
+    int room_w = 0, room_h = 0;
+    gfx_window_room(room_w, room_h);
     switch (row) {
         case 1: step(settings.merge_count, direction); break;
-        case 2: step(settings.width, 50 * direction); break;
-        case 3: step(settings.height, 50 * direction); break;
+        case 2: step_window_side(settings.width, shown_window_width(), room_w, 50 * direction); break;
+        case 3: step_window_side(settings.height, shown_window_height(), room_h, 50 * direction); break;
         // Adding the double 0.1 keeps the sums inexact, as the display shows.
         case 4: settings.music_volume += direction * 0.1; break;
         case 5: settings.sound_volume += direction * 0.1; break;
@@ -126,8 +138,8 @@ void adjust_setting(int row, int direction) {
 int shown_setting(int row) {
     switch (row) {
         case 1: return settings.merge_count;
-        case 2: return settings.width;
-        case 3: return settings.height;
+        case 2: return shown_window_width();
+        case 3: return shown_window_height();
         case 4: return volume_figure(settings.music_volume);
         case 5: return volume_figure(settings.sound_volume);
         case 6: return settings.speed;

@@ -243,6 +243,8 @@ void record_score() {
 
 bool pause_game() {
     const bool return_to_menu = pause_screen();
+    // The game is in front again, resumed or on its way to the name entry.
+    show_caption(ui_text.play_caption);
     redraw_board();  // the window may have changed size: the whole board at the current size
     return return_to_menu;
 }

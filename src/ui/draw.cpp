@@ -9,8 +9,17 @@
 
 namespace {
 
-int W() { return settings.width; }
-int H() { return settings.height; }
+// The layout's W and H: the drawing surface's pixels. That is the settings'
+// size, less where the screen has no room for it (and before the window
+// opens).
+int W() {
+    const int w = gfx_surface_width();
+    return w > 0 ? w : settings.width;
+}
+int H() {
+    const int h = gfx_surface_height();
+    return h > 0 ? h : settings.height;
+}
 
 }  // namespace
 
@@ -25,6 +34,20 @@ OwnedImage ball_strip;
 
 int window_width() { return W(); }
 int window_height() { return H(); }
+
+int shown_window_width() {
+    int w = 0, h = 0, room_w = 0, room_h = 0;
+    gfx_window_size(w, h);
+    gfx_window_room(room_w, room_h);
+    return std::min(w > 0 ? w : settings.width, room_w);
+}
+
+int shown_window_height() {
+    int w = 0, h = 0, room_w = 0, room_h = 0;
+    gfx_window_size(w, h);
+    gfx_window_room(room_w, room_h);
+    return std::min(h > 0 ? h : settings.height, room_h);
+}
 
 int px(double x) { return static_cast<int>(W() * x); }
 int py(double y) { return static_cast<int>(H() * y); }
@@ -140,7 +163,7 @@ void set_font_size(int size) {
 // The window is resized where it stands, never hidden and shown again: under
 // a window manager that would flash, lose the focus and stall each step.
 void reopen_window() {
-    gfx_open_window(W(), H());
+    gfx_open_window(settings.width, settings.height);
     set_title(ui_text.window_caption);
     set_font_size(settings.text_font_size);
 }

@@ -24,6 +24,10 @@ extern OwnedImage ball_strip;
 
 int window_width();   // W
 int window_height();  // H
+// The window's size as the settings screens show it, in the settings' units:
+// the stored size, or less where the screen had no room for it.
+int shown_window_width();
+int shown_window_height();
 int px(double x);  // W * x truncated toward zero
 int py(double y);  // H * y truncated toward zero
 

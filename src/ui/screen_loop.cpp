@@ -1,12 +1,13 @@
 #include "ui/screen_loop.h"
 
 #include "ui/draw.h"
+#include "settings/settings.h"
 #include "ui/notice.h"
 
 void run_screen_pass(const ScreenPass& pass) {
     if (pass.caption) show_caption(*pass.caption);
-    const int old_width = window_width();
-    const int old_height = window_height();
+    const int old_width = settings.width;
+    const int old_height = settings.height;
     if (pass.draw) pass.draw();
     const bool telling = draw_told_lines();
     wait_input(pass.while_idle);
@@ -23,8 +24,7 @@ void run_screen_pass(const ScreenPass& pass) {
     } else {
         pass.on_mouse();
     }
-    if (pass.reopen_on_resize &&
-        (window_width() != old_width || window_height() != old_height)) {
+    if (pass.reopen_on_resize && (settings.width != old_width || settings.height != old_height)) {
         reopen_window();
     }
 }

@@ -258,6 +258,64 @@ start_weston() {
     fail "weston did not come up: $(tail -n 20 "$WORK/weston.log")"
 }
 
+# start_mutter WxH: GNOME's compositor, mutter, nested in DISPLAY: its output
+# a WxH window there (which gives it a seat), with XWayland. Sets WAYLAND_ENV,
+# OUTPUT_WID, XWAYLAND_DISPLAY and XWAYLAND_ENV (the environment of an X
+# client there: mutter's XWayland wants its authorization). Needs a D-Bus
+# session bus.
+start_mutter() {
+    step "start mutter"
+    local until
+    mkdir -m 700 -p "$WORK/xdg"
+    XDG_RUNTIME_DIR=$WORK/xdg MUTTER_DEBUG_DUMMY_MODE_SPECS=$1 \
+        mutter --nested --wayland --wayland-display=glomix-e2e >"$WORK/mutter.log" 2>&1 &
+    DESKTOP_PID=$!
+    WAYLAND_ENV=(-u DISPLAY XDG_RUNTIME_DIR="$WORK/xdg" WAYLAND_DISPLAY=glomix-e2e)
+    deadline until
+    while in_time "$until"; do
+        XWAYLAND_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$WORK/mutter.log")
+        if [ -S "$WORK/xdg/glomix-e2e" ] && [ -n "$XWAYLAND_DISPLAY" ] && probe find mutter; then
+            OUTPUT_WID=$PROBE_OUT
+            XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$(ls "$WORK"/xdg/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)")
+            return 0
+        fi
+        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "mutter did not start: $(tail -n 20 "$WORK/mutter.log")"
+        sleep 0.05
+    done
+    fail "mutter did not come up: $(tail -n 20 "$WORK/mutter.log")"
+}
+
+# start_kwin WxH: KDE's compositor, KWin, on its X11 windowed backend in
+# DISPLAY, with XWayland. The installed kwin_wayland carries a file capability
+# (cap_sys_resource) that a container may refuse to grant: a copy without it
+# runs. Sets WAYLAND_ENV, OUTPUT_WID, XWAYLAND_DISPLAY (the X display that
+# appeared besides DISPLAY) and XWAYLAND_ENV. Needs a D-Bus session bus.
+start_kwin() {
+    step "start kwin"
+    local until sock
+    mkdir -m 700 -p "$WORK/xdg"
+    cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland"
+    XDG_RUNTIME_DIR=$WORK/xdg "$WORK/kwin_wayland" --x11-display "$DISPLAY" --socket glomix-e2e \
+        --width "${1%x*}" --height "${1#*x}" --xwayland >"$WORK/kwin.log" 2>&1 &
+    DESKTOP_PID=$!
+    WAYLAND_ENV=(-u DISPLAY XDG_RUNTIME_DIR="$WORK/xdg" WAYLAND_DISPLAY=glomix-e2e)
+    deadline until
+    while in_time "$until"; do
+        XWAYLAND_DISPLAY=""
+        for sock in /tmp/.X11-unix/X*; do
+            [ ":${sock#/tmp/.X11-unix/X}" = "$DISPLAY" ] || XWAYLAND_DISPLAY=:${sock#/tmp/.X11-unix/X}
+        done
+        if [ -S "$WORK/xdg/glomix-e2e" ] && [ -n "$XWAYLAND_DISPLAY" ] && probe find "KDE Wayland Compositor"; then
+            OUTPUT_WID=$PROBE_OUT
+            XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY")
+            return 0
+        fi
+        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "kwin did not start: $(tail -n 20 "$WORK/kwin.log")"
+        sleep 0.05
+    done
+    fail "kwin did not come up: $(tail -n 20 "$WORK/kwin.log")"
+}
+
 stop_desktop() {
     if [ -n "${DESKTOP_PID:-}" ]; then
         kill "$DESKTOP_PID" 2>/dev/null

@@ -57,6 +57,12 @@ for lg in "$SRC_DIR"/data/lg/*.lg; do
         fail "${lg##*/}: the font $font comes from $owner, which the package does not depend on ($depends)"
 done
 
+step "libdecor's cairo plugin is recommended"
+# Without it, GNOME and weston show a Wayland window with no title bar and no
+# close box.
+dpkg-deb -f "$deb" Recommends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | grep -qx libdecor-0-plugin-1-cairo ||
+    fail "the package does not recommend libdecor-0-plugin-1-cairo (Recommends: $(dpkg-deb -f "$deb" Recommends))"
+
 step "the sound library, loaded while the game runs, is a dependency"
 # dpkg-shlibdeps sees only the libraries the command is linked with.
 mixer_owner=$(dpkg -S 'libSDL2_mixer-2.0.so.0' 2>/dev/null | head -n 1 | cut -d: -f1)

@@ -15,10 +15,9 @@ wait_caption "Glomix - Pause"
 keys Down Down Down Right   # row 4 is the height
 wait_window_size 400 450
 
-step "resume at the new size"
-# The play screen sets its caption again only at the next turn, so the board
-# itself shows that the game is back.
+step "resume at the new size, under the play caption"
 keys Escape
+wait_caption "Glomix - Play"
 wait_window_size 400 450
 expect_play_board_at_size
 
@@ -27,6 +26,7 @@ keys Escape
 wait_caption "Glomix - Pause"
 keys Down Return
 wait_name_entry
+[ "$(caption)" = "Glomix - Play" ] || fail "the name entry shows under the caption \"$(caption)\""
 keys Escape
 type_text "Pauline"
 leave_by_high_scores

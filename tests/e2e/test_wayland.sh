@@ -5,21 +5,71 @@
 # where it appears changes no row, keys reach it, a whole game is played and
 # Escape ends it with code 0. Under XWayland (weston --xwayland, SDL's x11
 # driver): the window shows, and size steps keep its place. Where no window
-# can be drawn into, the game says so and ends with code 1.
+# can be drawn into, the game says so and ends with code 1. On an output at
+# scale 2 the game draws at the output's pixels: its text as sharp as at
+# scale 1, and the pointer picks the rows it is over.
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 need_tools weston
 
+# desktop: the empty output, for telling the game's window from it, once it
+# stays the same for a second (weston fades its desktop in).
+desktop() {
+    local i
+    for ((i = 0; i < E2E_WAIT; i++)); do
+        probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/desktop.rgb" ||
+            fail "weston's output never came to rest"
+        sleep 1
+        probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/output.rgb" ||
+            fail "weston's output never came to rest"
+        cmp -s "$WORK/desktop.rgb" "$WORK/output.rgb" && return 0
+    done
+    fail "weston's desktop never came to rest"
+}
+
 # still: waits until weston's output shows the same picture for a while (the
-# game in it idles) and leaves it in SHOT. The game's window fills the output,
-# so its frames-per-second box lies in the top twentieth, which is not watched.
+# game in it idles) and leaves in SHOT the window's client area, CONTENT
+# pixels square (default 400): the bottom of what differs from the desktop,
+# below the title bar. Sets CONTENT_X and CONTENT_Y, where it lies.
 still() {
-    local rc
-    probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/shot.rgb"
+    local rc box x1 y1 x2 y2 size=${CONTENT:-400}
+    probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/output.rgb"
     rc=$?
     [ "$rc" -eq 0 ] || fail "weston's output never came to rest (x_probe still: $rc)"
-    SHOT=$WORK/shot.rgb
+    SHOT=$WORK/output.rgb
     shot_size "$PROBE_OUT"
+    probe changed "$SHOT" "$WORK/desktop.rgb" "$SHOT_W" || fail "cannot compare with the desktop"
+    box=$PROBE_OUT
+    [ "$box" != none ] || return 0
+    read -r x1 y1 x2 y2 <<<"$box"
+    [ $((x2 - x1)) -ge "$size" ] && [ $((y2 - y1)) -ge "$size" ] || return 0
+    CONTENT_X=$x1
+    CONTENT_Y=$((y2 - size))
+    convert -size "${SHOT_W}x$SHOT_H" -depth 8 "rgb:$SHOT" -crop "${size}x$size+$CONTENT_X+$CONTENT_Y" \
+        -depth 8 "rgb:$WORK/shot.rgb" || fail "cannot crop the window"
+    SHOT=$WORK/shot.rgb
+    shot_size "$size $size"
+}
+
+# edge_share: of the pixels of the menu's item text (yellow and red, from 0.55
+# to 0.95 of the height) in the last picture, the percentage that lie on the
+# text's soft edges rather than in its full colour. The sharper the text, the
+# fewer: a picture stretched from fewer pixels has edges twice as wide.
+edge_share() {
+    python3 - "$SHOT" "$SHOT_W" <<'PY'
+import sys
+data, w = open(sys.argv[1], "rb").read(), int(sys.argv[2])
+h = len(data) // (w * 3)
+full = edge = 0
+for y in range(int(h * 0.55), int(h * 0.95)):
+    for x in range(w):
+        r, g, b = data[(y * w + x) * 3:(y * w + x) * 3 + 3]
+        if b > 0x70:
+            continue
+        full += max(r, g) >= 0xE8
+        edge += 0x60 <= max(r, g) < 0xE8
+print(round(100 * edge / max(full + edge, 1)))
+PY
 }
 
 # selected_item: the one menu item (1..4) drawn in the selected colour in the
@@ -59,15 +109,16 @@ press() {
 }
 
 start_xvfb
-start_weston 400x400
-step "weston on a 400 x 400 output"
+start_weston 500x500
+step "weston on a 500 x 500 output"
+desktop
 make_game_dir
 write_config 3 400 400 1 1 20
 probe focus "$WESTON_WID" 5000 || fail "weston's output window takes no focus"
 
-step "the window appears under the pointer resting over HighScore"
-# Alone on the output, the 400 x 400 window fills it.
-xdo mousemove --window "$WESTON_WID" 200 280 || fail "mousemove"
+step "the window appears under the pointer resting over its rows"
+# Wherever weston puts the 400 x 400 window, it lies under this point.
+xdo mousemove --window "$WESTON_WID" 250 290 || fail "mousemove"
 start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
 until=$((SECONDS + E2E_WAIT))
 while :; do
@@ -77,6 +128,7 @@ while :; do
     [ "$SECONDS" -lt "$until" ] || fail "weston's output never showed the menu"
 done
 expect_menu 1
+sharp_at_1=$(edge_share)
 
 step "keys reach the game"
 press Down
@@ -107,6 +159,36 @@ start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_
 wait_exit 1
 grep -q "^glomix: cannot .* window on this display (wayland)" "$WORK/game.log" ||
     fail "no message about the window: $(tail -n 3 "$WORK/game.log")"
+
+step "an output at scale 2: drawn at its pixels, the pointer on the right rows"
+stop_desktop
+start_weston 500x500 --scale=2
+desktop
+probe focus "$WESTON_WID" 5000 || fail "weston's output window takes no focus"
+xdo mousemove --window "$WESTON_WID" 999 999 || fail "mousemove"
+start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
+CONTENT=800
+until=$((SECONDS + E2E_WAIT))
+while :; do
+    still
+    [ "$SHOT_W" -eq 800 ] && [ "$(selected_item)" != none ] && break
+    game_alive || fail "the game ended before showing its window"
+    [ "$SECONDS" -lt "$until" ] || fail "weston's output never showed the menu drawn at 800 x 800 pixels"
+done
+expect_menu 1
+sharp_at_2=$(edge_share)
+echo "   soft edges of the menu's text: $sharp_at_1 % of its pixels at scale 1, $sharp_at_2 % at scale 2"
+[ "$sharp_at_2" -le "$sharp_at_1" ] || fail "the text at scale 2 is softer than at scale 1"
+# (On Wayland the pointer's first report after the window appeared is taken
+# for a resting pointer's: the move that follows it counts.)
+xdo mousemove --window "$WESTON_WID" $((CONTENT_X + 390)) $((CONTENT_Y + 560)) || fail "mousemove"
+xdo mousemove --window "$WESTON_WID" $((CONTENT_X + 400)) $((CONTENT_Y + 560)) || fail "mousemove"
+expect_menu 2
+xdo mousemove --window "$WESTON_WID" $((CONTENT_X + 400)) $((CONTENT_Y + 720)) || fail "mousemove"
+expect_menu 4
+press Return
+wait_exit 0
+CONTENT=400
 
 stop_desktop
 start_weston 1000x900 --xwayland

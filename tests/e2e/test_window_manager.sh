@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Under a window manager (openbox): the window starts with its title bar on
 # the screen; a size change keeps its top-left corner where the new size fits
-# the screen and moves it just enough where it does not, keeping the title bar
-# on the screen when the window is larger than the screen. A size step never
+# the screen and moves it just enough where it does not. The window never
+# grows past the screen: a stored size larger opens at the largest that fits,
+# and the file keeps the stored size until the player changes it. A size step never
 # unmaps the window (no black frame, the focus stays), and presses a player
 # makes one after another while the window grows are all served. A click that
 # gives the window the focus counts as a click.
@@ -91,31 +92,41 @@ keys Escape
 wait_exit 0
 kill "$OTHER_PID" 2>/dev/null
 
-step "1200 x 1200 on a 1920 x 1080 screen: the title bar on the screen"
+step "1200 x 1200 stored on a 1920 x 1080 screen"
 stop_xvfb
 start_xvfb 1920x1080
 start_openbox
-step "1200 x 1200 on a 1920 x 1080 screen: the title bar on the screen"
+step "1200 x 1200 stored on a 1920 x 1080 screen: opens at the largest size that fits"
 write_config 3 1200 1200 1 1 3
 start_game
 wait_caption "Glomix - Menu"
-wait_size 1200 1200
-read -r x y w h <<<"$(frame_geometry)"
-[ "$x" -ge 0 ] && [ "$y" -eq 0 ] && [ $((x + w)) -le 1920 ] ||
-    fail "the frame is at $x,$y ${w}x$h: its title bar is not at the top of the screen"
+frame_within 1920 1080
+read -r w h <<<"$(window_size)"
+[ "$w" -eq 1200 ] && [ "$h" -lt 1080 ] || fail "the window opened at ${w}x$h"
+read -r x y _ _ <<<"$(frame_geometry)"
 
-step "a height step down and up keeps the title bar there"
+step "the file keeps the stored height until the player changes it"
 keys Down Down Return
 wait_caption "Glomix - Option"
-keys Down Down Left
-wait_size 1200 1150
-read -r x2 y2 _ _ <<<"$(frame_geometry)"
-[ "$x2" -eq "$x" ] && [ "$y2" -eq 0 ] || fail "1200 x 1150 moved the frame from $x,$y to $x2,$y2"
-keys Right
-wait_size 1200 1200
-read -r x2 y2 _ _ <<<"$(frame_geometry)"
-[ "$x2" -eq "$x" ] && [ "$y2" -eq 0 ] || fail "1200 x 1200 moved the frame from $x,$y to $x2,$y2"
 keys Escape
 wait_caption "Glomix - Menu"
+[ "$(line_of glomix.ini 5)" = 1200 ] || fail "glomix.ini holds height $(line_of glomix.ini 5), not 1200"
+
+step "a height step up fills the screen's height and no more, the title bar at the top"
+keys Return   # Option is still selected
+wait_caption "Glomix - Option"
+keys Down Down Right
+until=$((SECONDS + E2E_WAIT))
+while [ "$(window_size)" = "$w $h" ] && [ "$SECONDS" -lt "$until" ]; do sleep 0.05; done
+wait_still
+read -r x2 y2 w2 h2 <<<"$(frame_geometry)"
+[ "$x2" -eq "$x" ] && [ "$y2" -eq 0 ] && [ "$h2" -eq 1080 ] ||
+    fail "the frame is at $x2,$y2 ${w2}x$h2, not at $x,0 filling the height"
+keys Right
+frame_within 1920 1080
+keys Escape
+wait_caption "Glomix - Menu"
+read -r _ h3 <<<"$(window_size)"
+[ "$(line_of glomix.ini 5)" = "$h3" ] || fail "glomix.ini holds height $(line_of glomix.ini 5), the window is $h3 high"
 keys Escape
 wait_exit 0

@@ -39,6 +39,13 @@
  *     least half opaque over a dark background: each channel of 0x80 or more
  *     at least half its value, each other channel at most its value + 8)
  *   x_probe digest FILE W X1 Y1 X2 Y2...        a digest of the box's pixels
+ *   x_probe changed FILE REFERENCE W [TOLERANCE]
+ *     Prints "X1 Y1 X2 Y2", the smallest box x1 <= x < x2, y1 <= y < y2
+ *     holding every row and column in which 32 pixels or more differ from the
+ *     same-sized REFERENCE by more than TOLERANCE (default 24) in a channel:
+ *     what a compositor's output shows of windows over its background,
+ *     leaving out a pointer it draws, a background's faint changes and the
+ *     faint ends of shadows; "none" when none do.
  *
  *   x_probe serve
  *     Runs such commands read from stdin (see serve below), for a whole script.
@@ -272,22 +279,74 @@ static int still(long quiet, long deadline, const char* file) {
     return 0;
 }
 
+/* A whole file in a new buffer, its length in *size; NULL when unreadable. */
+static unsigned char* read_whole(const char* file, long* size) {
+    FILE* f = fopen(file, "rb");
+    unsigned char* bytes = NULL;
+    *size = -1;
+    if (f && fseek(f, 0, SEEK_END) == 0 && (*size = ftell(f)) >= 0) {
+        rewind(f);
+        bytes = malloc((size_t)*size + 1);
+        if (bytes && fread(bytes, 1, (size_t)*size, f) != (size_t)*size) *size = -1;
+    }
+    if (f) fclose(f);
+    if (bytes && *size >= 0) return bytes;
+    free(bytes);
+    fprintf(stderr, "x_probe: cannot read %s\n", file);
+    return NULL;
+}
+
+/* changed: the box of the pixels of a raw RGB file that differ from another. */
+static int changed_box(int argc, char** argv) {
+    long size = 0, ref_size = 0, w = atol(argv[3]);
+    const int tolerance = argc > 4 ? atoi(argv[4]) : 24;
+    unsigned char* rgb = read_whole(argv[1], &size);
+    unsigned char* ref = read_whole(argv[2], &ref_size);
+    if (!rgb || !ref || size != ref_size || w <= 0) {
+        free(rgb);
+        free(ref);
+        return 2;
+    }
+    long h = size / (w * 3), x1 = w, y1 = h, x2 = 0, y2 = 0;
+    long* in_column = calloc((size_t)w, sizeof(long));
+    for (long y = 0; y < h; ++y) {
+        long in_row = 0;
+        for (long x = 0; x < w; ++x) {
+            const unsigned char* p = rgb + (y * w + x) * 3;
+            const unsigned char* q = ref + (y * w + x) * 3;
+            if (abs(p[0] - q[0]) <= tolerance && abs(p[1] - q[1]) <= tolerance && abs(p[2] - q[2]) <= tolerance) {
+                continue;
+            }
+            ++in_row;
+            ++in_column[x];
+        }
+        if (in_row >= 32) {
+            if (y < y1) y1 = y;
+            y2 = y + 1;
+        }
+    }
+    for (long x = 0; x < w; ++x) {
+        if (in_column[x] < 32) continue;
+        if (x < x1) x1 = x;
+        x2 = x + 1;
+    }
+    free(in_column);
+    free(rgb);
+    free(ref);
+    if (x2 == 0 || y2 == 0) {
+        printf("none\n");
+    } else {
+        printf("%ld %ld %ld %ld\n", x1, y1, x2, y2);
+    }
+    return 0;
+}
+
 /* count and digest (argv[0]): boxes of a raw RGB file. */
 static int file_boxes(int argc, char** argv) {
     int counting = !strcmp(argv[0], "count");
-    FILE* f = fopen(argv[1], "rb");
     long size = -1;
-    unsigned char* rgb = NULL;
-    if (f && fseek(f, 0, SEEK_END) == 0 && (size = ftell(f)) >= 0) {
-        rewind(f);
-        rgb = malloc((size_t)size + 1);
-        if (rgb && fread(rgb, 1, (size_t)size, f) != (size_t)size) size = -1;
-    }
-    if (f) fclose(f);
-    if (!rgb || size < 0) {
-        fprintf(stderr, "x_probe: cannot read %s\n", argv[1]);
-        return 2;
-    }
+    unsigned char* rgb = read_whole(argv[1], &size);
+    if (!rgb) return 2;
     long w = atol(argv[2]);
     long h = w > 0 ? size / (w * 3) : 0;
     int per_box = counting ? 5 : 4;
@@ -437,6 +496,7 @@ static int run(int argc, char** argv) {
         (argc >= 7 && (argc - 3) % 4 == 0 && !strcmp(cmd, "digest"))) {
         return file_boxes(argc, argv);
     }
+    if ((argc == 4 || argc == 5) && !strcmp(cmd, "changed")) return changed_box(argc, argv);
     int find = !strcmp(cmd, "find") && argc == 2;
     int name = !strcmp(cmd, "name") && argc == 2;
     int size = !strcmp(cmd, "size") && argc == 2;
@@ -452,7 +512,7 @@ static int run(int argc, char** argv) {
                 "     | sync WINDOW TIMEOUT_MS | settle WINDOW QUIET_MS LATE_MS TIMEOUT_MS FILE\n"
                 "     | still WINDOW QUIET_MS TIMEOUT_MS FILE\n"
                 "     | grab WINDOW FILE | count FILE W (X1 Y1 X2 Y2 RRGGBB)...\n"
-                "     | digest FILE W (X1 Y1 X2 Y2)... | keysym NAME | serve\n");
+                "     | digest FILE W (X1 Y1 X2 Y2)... | changed FILE REFERENCE W [TOLERANCE] | keysym NAME | serve\n");
         return 2;
     }
     if (!open_display()) return 5;

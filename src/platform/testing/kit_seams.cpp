@@ -40,6 +40,8 @@ struct Seams {
     bool pointer_placed = false;
     bool pointer_untold = false;       // the window system does not say where it is
     int pointer_x = 0, pointer_y = 0;  // window pixels
+    bool screen_set = false;           // a usable area of the test's own
+    int screen_x = 0, screen_y = 0, screen_w = 0, screen_h = 0;
 };
 
 Seams& seams() {
@@ -122,11 +124,22 @@ PointerPlace placed_pointer(int& x, int& y) {
     return PointerPlace::on_screen;
 }
 
+bool test_screen(int& x, int& y, int& w, int& h) {
+    const Seams& t = seams();
+    if (!t.screen_set) return real_kit_hooks.usable_area(x, y, w, h);
+    x = t.screen_x;
+    y = t.screen_y;
+    w = t.screen_w;
+    h = t.screen_h;
+    return true;
+}
+
 // The observers cost nothing while no script, clock or pointer is set.
 void install_observers() {
     kit_hooks.frame_done = after_frame;
     kit_hooks.box_shown = count_shown;
     kit_hooks.pointer_on_screen = placed_pointer;
+    kit_hooks.usable_area = test_screen;
 }
 
 std::string utf8_to_gbk(const std::string& utf8) {
@@ -189,6 +202,16 @@ void rest_pointer(int x, int y) {
     install_observers();
 }
 
+void set_usable_area(int x, int y, int w, int h) {
+    Seams& t = seams();
+    t.screen_set = true;
+    t.screen_x = x;
+    t.screen_y = y;
+    t.screen_w = w;
+    t.screen_h = h;
+    install_observers();
+}
+
 void pointer_untold() {
     Seams& t = seams();
     t.pointer_placed = true;
@@ -207,6 +230,7 @@ void reset() {
     p.span_frames = 0;
     p.rate = 0;
     kit::input().appearance = {};
+    kit::input().growth = {};
     Seams& t = seams();
     t.frames_shown = 0;
     t.pixels_shown = 0;
@@ -214,6 +238,7 @@ void reset() {
     t.idle_frames = 0;
     t.pointer_placed = false;
     t.pointer_untold = false;
+    t.screen_set = false;
     install_observers();
 }
 

@@ -50,6 +50,9 @@ void pointer_untold();
 // The window system's report of the pointer coming into the window at (x, y):
 // an enter, then a motion there with no distance moved.
 void pointer_enters(int x, int y);
+// The usable area of the screen (screen pixels) the window must fit, until
+// reset(); without it the dummy driver has no screen to fit.
+void set_usable_area(int x, int y, int w, int h);
 // The desktop hides the window and shows it again (minimised and restored).
 void desktop_shows_window();
 // Runs `script` (typically injected input) when the kit has paced that many
