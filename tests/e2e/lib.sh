@@ -265,24 +265,37 @@ start_weston() {
 # session bus.
 start_mutter() {
     step "start mutter"
-    local until
     mkdir -m 700 -p "$WORK/xdg"
     XDG_RUNTIME_DIR=$WORK/xdg MUTTER_DEBUG_DUMMY_MODE_SPECS=$1 \
         mutter --nested --wayland --wayland-display=glomix-e2e >"$WORK/mutter.log" 2>&1 &
     DESKTOP_PID=$!
+    await_compositor mutter mutter mutter_xwayland
+    XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$(ls "$WORK"/xdg/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)")
+}
+
+# mutter_xwayland: the X display mutter's XWayland listens on, as it logs it.
+mutter_xwayland() {
+    sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$WORK/mutter.log"
+}
+
+# await_compositor NAME OUTPUT_TITLE XWAYLAND_FINDER: waits until the
+# compositor NAME (its log in WORK/NAME.log) has its Wayland socket, its
+# output window (the one whose title begins with OUTPUT_TITLE: OUTPUT_WID)
+# and its XWayland (the display XWAYLAND_FINDER prints: XWAYLAND_DISPLAY).
+await_compositor() {
+    local until
     WAYLAND_ENV=(-u DISPLAY XDG_RUNTIME_DIR="$WORK/xdg" WAYLAND_DISPLAY=glomix-e2e)
     deadline until
     while in_time "$until"; do
-        XWAYLAND_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$WORK/mutter.log")
-        if [ -S "$WORK/xdg/glomix-e2e" ] && [ -n "$XWAYLAND_DISPLAY" ] && probe find mutter; then
+        XWAYLAND_DISPLAY=$("$3")
+        if [ -S "$WORK/xdg/glomix-e2e" ] && [ -n "$XWAYLAND_DISPLAY" ] && probe find "$2"; then
             OUTPUT_WID=$PROBE_OUT
-            XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$(ls "$WORK"/xdg/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)")
             return 0
         fi
-        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "mutter did not start: $(tail -n 20 "$WORK/mutter.log")"
+        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "$1 did not start: $(tail -n 20 "$WORK/$1.log")"
         sleep 0.05
     done
-    fail "mutter did not come up: $(tail -n 20 "$WORK/mutter.log")"
+    fail "$1 did not come up: $(tail -n 20 "$WORK/$1.log")"
 }
 
 # start_kwin WxH: KDE's compositor, KWin, on its X11 windowed backend in
@@ -292,28 +305,21 @@ start_mutter() {
 # appeared besides DISPLAY) and XWAYLAND_ENV. Needs a D-Bus session bus.
 start_kwin() {
     step "start kwin"
-    local until sock
     mkdir -m 700 -p "$WORK/xdg"
     cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland"
     XDG_RUNTIME_DIR=$WORK/xdg "$WORK/kwin_wayland" --x11-display "$DISPLAY" --socket glomix-e2e \
         --width "${1%x*}" --height "${1#*x}" --xwayland >"$WORK/kwin.log" 2>&1 &
     DESKTOP_PID=$!
-    WAYLAND_ENV=(-u DISPLAY XDG_RUNTIME_DIR="$WORK/xdg" WAYLAND_DISPLAY=glomix-e2e)
-    deadline until
-    while in_time "$until"; do
-        XWAYLAND_DISPLAY=""
-        for sock in /tmp/.X11-unix/X*; do
-            [ ":${sock#/tmp/.X11-unix/X}" = "$DISPLAY" ] || XWAYLAND_DISPLAY=:${sock#/tmp/.X11-unix/X}
-        done
-        if [ -S "$WORK/xdg/glomix-e2e" ] && [ -n "$XWAYLAND_DISPLAY" ] && probe find "KDE Wayland Compositor"; then
-            OUTPUT_WID=$PROBE_OUT
-            XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY")
-            return 0
-        fi
-        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "kwin did not start: $(tail -n 20 "$WORK/kwin.log")"
-        sleep 0.05
+    await_compositor kwin "KDE Wayland Compositor" other_x_display
+    XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY")
+}
+
+# other_x_display: an X display other than DISPLAY that has a socket here.
+other_x_display() {
+    local sock
+    for sock in /tmp/.X11-unix/X*; do
+        [ -S "$sock" ] && [ ":${sock#/tmp/.X11-unix/X}" != "$DISPLAY" ] && echo ":${sock#/tmp/.X11-unix/X}" && return
     done
-    fail "kwin did not come up: $(tail -n 20 "$WORK/kwin.log")"
 }
 
 stop_desktop() {
@@ -556,10 +562,18 @@ game_sync() {
 # key that waited a second in its queue, so keys sent all at once to a game
 # that is slow over the first (a busy machine) would be lost.
 send_keys() {
-    local key
+    keys_then game_sync "$@"
+}
+
+# keys_then WAIT KEYSYM...: real key presses to the focused window, each
+# followed by the command WAIT (the game has read it, a compositor's output
+# has come to rest).
+keys_then() {
+    local wait=$1 key
+    shift
     for key in "$@"; do
         xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
-        game_sync
+        "$wait"
     done
 }
 

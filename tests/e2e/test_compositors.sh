@@ -19,15 +19,17 @@
 
 # compositor, mode, the compositor's close (alt-f4, or a click on the close
 # box at the frame's top right corner), and whether the window, grown to the
-# top, stays within the output (the game cannot move its window on Wayland,
-# and weston's XWayland does not move a window on request either: weston keeps
-# the corner where it placed the window, so only the size is judged there).
+# top, stays within the output. The game cannot move its window on Wayland,
+# and weston's XWayland does not move a window on request either; where the
+# compositor keeps the corner where it placed the window (weston, KWin
+# natively) only the size is judged. mutter keeps a growing window on the
+# output itself.
 CASES=(
     "weston native close-box size-only"
     "weston xwayland close-box size-only"
     "mutter native alt-f4 within"
     "mutter xwayland alt-f4 within"
-    "kwin native alt-f4 within"
+    "kwin native alt-f4 size-only"
     "kwin xwayland alt-f4 within"
 )
 OUT_W=1000
@@ -143,11 +145,7 @@ expect_selected() {
 # press KEYSYM...: real key presses to the output window, which hands them to
 # the window it gave the keyboard; each followed by the picture coming to rest.
 press() {
-    local key
-    for key in "$@"; do
-        xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
-        output_picture
-    done
+    keys_then output_picture "$@"
 }
 
 # point_at X Y: the seat's pointer to that place of the output.
@@ -274,11 +272,11 @@ else
 fi
 
 step "width and height step back down"
-# Keys alone: the grown window may reach past the output.
-for key in Return Down $(printf 'Left %.0s' $(seq 14)) Down $(printf 'Left %.0s' $(seq 10)) Escape; do
-    xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
-    sleep 0.1
-done
+# Keys without a look at the rows: the grown window may reach past the
+# output. Each waits for the output to rest: a size step drops the input
+# queued meanwhile.
+# shellcheck disable=SC2046
+press Return Down $(printf 'Left %.0s' $(seq 14)) Down $(printf 'Left %.0s' $(seq 10)) Escape
 expect_selected 3 "back at the menu"
 [ "$(line_of glomix.ini 4)" -le 450 ] && [ "$(line_of glomix.ini 5)" -le 400 ] ||
     fail "glomix.ini holds $(line_of glomix.ini 4) x $(line_of glomix.ini 5) after the steps down"

@@ -101,10 +101,18 @@ expect_menu() {
 # them to the window it gave the keyboard; each followed by the picture
 # coming to rest.
 press() {
-    local key
-    for key in "$@"; do
-        xdo key --delay "$E2E_KEY_DELAY" "$key" || fail "xdotool key $key"
+    keys_then still "$@"
+}
+
+# wait_menu SIZE: waits until weston's output shows the game's menu, drawn
+# SIZE pixels square.
+wait_menu() {
+    local until=$((SECONDS + E2E_WAIT))
+    while :; do
         still
+        [ "$SHOT_W" -eq "$1" ] && [ "$(selected_item)" != none ] && break
+        game_alive || fail "the game ended before showing its window"
+        [ "$SECONDS" -lt "$until" ] || fail "weston's output never showed the menu drawn at $1 x $1 pixels"
     done
 }
 
@@ -120,13 +128,7 @@ step "the window appears under the pointer resting over its rows"
 # Wherever weston puts the 400 x 400 window, it lies under this point.
 xdo mousemove --window "$WESTON_WID" 250 290 || fail "mousemove"
 start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
-until=$((SECONDS + E2E_WAIT))
-while :; do
-    still
-    [ "$(selected_item)" != none ] && break
-    game_alive || fail "the game ended before showing its window"
-    [ "$SECONDS" -lt "$until" ] || fail "weston's output never showed the menu"
-done
+wait_menu 400
 expect_menu 1
 sharp_at_1=$(edge_share)
 
@@ -168,13 +170,7 @@ probe focus "$WESTON_WID" 5000 || fail "weston's output window takes no focus"
 xdo mousemove --window "$WESTON_WID" 999 999 || fail "mousemove"
 start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
 CONTENT=800
-until=$((SECONDS + E2E_WAIT))
-while :; do
-    still
-    [ "$SHOT_W" -eq 800 ] && [ "$(selected_item)" != none ] && break
-    game_alive || fail "the game ended before showing its window"
-    [ "$SECONDS" -lt "$until" ] || fail "weston's output never showed the menu drawn at 800 x 800 pixels"
-done
+wait_menu 800
 expect_menu 1
 sharp_at_2=$(edge_share)
 echo "   soft edges of the menu's text: $sharp_at_1 % of its pixels at scale 1, $sharp_at_2 % at scale 2"
