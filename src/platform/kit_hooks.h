@@ -30,8 +30,8 @@ struct KitHooks {
     PointerPlace (*pointer_on_screen)(int& x, int& y);
     // The usable area (the screen less panels and docks) of the display the
     // window is on, or of the first display before there is a window, in
-    // screen pixels; false when there is no screen to fit (a windowless
-    // driver).
+    // window units (X11's pixels; a Wayland output's logical size); false
+    // when there is no screen to fit (a windowless driver).
     bool (*usable_area)(int& x, int& y, int& w, int& h);
     // Runs after each paced frame, once it is shown and counted.
     void (*frame_done)();

@@ -291,11 +291,13 @@ if [ "$COMPOSITOR $MODE" = "kwin native" ]; then
         dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null ||
         fail "KWin's scripting did not run the script"
     sleep 1
-    expect_whole_window "$room_w" "$room_h"
-    window_box
+    w=$(line_of glomix.ini 4)
+    h=$(line_of glomix.ini 5)
+    expect_whole_window "$w" "$h"
     read -r mx1 my1 mx2 my2 <<<"$BOX"
-    [ $((mx2 - mx1)) -le $((room_w + FRAME_W)) ] && [ $((my2 - my1)) -le $((room_h + FRAME_H)) ] ||
-        fail "the window stayed maximized: $((mx2 - mx1)) x $((my2 - my1))"
+    [ $((mx2 - mx1)) -le $((w + FRAME_W)) ] && [ $((my2 - my1)) -le $((h + FRAME_H)) ] ||
+        fail "the window stayed maximized: $((mx2 - mx1)) x $((my2 - my1)), not $w x $h"
+    expect_selected 3 "the menu after the maximize"
 fi
 
 step "the compositor's close ends the game"
