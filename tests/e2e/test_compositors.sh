@@ -243,9 +243,9 @@ ROWS_FROM=25
 expect_selected 1 "the options open"
 press Down Down
 expect_selected 3 "Height chosen"
-# One step a second, until past the output's height: the window grows under
+# One step a second, up to the settings' top (1200): the window grows under
 # the pointer, then stops at the room the screen has.
-for ((h = 450; h <= OUT_H; h += 50)); do
+for ((h = 450; h <= 1200; h += 50)); do
     xdo key Right || fail "xdotool key Right"
     sleep 1
     expect_selected 3 "the height stepped to $h"
@@ -253,7 +253,7 @@ done
 
 step "the width steps up to the top; the window stays within the output"
 press Up
-for ((w = 450; w <= OUT_W; w += 50)); do press Right; done
+for ((w = 450; w <= 1200; w += 50)); do press Right; done
 expect_selected 2 "Width at the top"
 xdo key Escape || fail "xdotool key Escape"
 ROWS_FROM=50
