@@ -103,7 +103,7 @@ wait_caption "Glomix - Menu"
 frame_within 1920 1080
 read -r w h <<<"$(window_size)"
 [ "$w" -eq 1200 ] && [ "$h" -lt 1080 ] || fail "the window opened at ${w}x$h"
-read -r x y _ _ <<<"$(frame_geometry)"
+read -r x y _ fh <<<"$(frame_geometry)"
 
 step "the file keeps the stored height until the player changes it"
 keys Down Down Return
@@ -112,13 +112,26 @@ keys Escape
 wait_caption "Glomix - Menu"
 [ "$(line_of glomix.ini 5)" = 1200 ] || fail "glomix.ini holds height $(line_of glomix.ini 5), not 1200"
 
+# step_size KEY: presses KEY and waits until the window has another size.
+step_size() {
+    local before
+    before=$(window_size)
+    keys "$1"
+    until=$((SECONDS + E2E_WAIT))
+    while [ "$(window_size)" = "$before" ] && [ "$SECONDS" -lt "$until" ]; do sleep 0.05; done
+    [ "$(window_size)" != "$before" ] || fail "$1 on the height row left the window at $before"
+    wait_still
+}
+
 step "a height step up fills the screen's height and no more, the title bar at the top"
 keys Return   # Option is still selected
 wait_caption "Glomix - Option"
-keys Down Down Right
-until=$((SECONDS + E2E_WAIT))
-while [ "$(window_size)" = "$w $h" ] && [ "$SECONDS" -lt "$until" ]; do sleep 0.05; done
-wait_still
+# Where the frame was known when the window opened it already fills the
+# height; a step down first leaves room to grow either way.
+keys Down Down
+step_size Left
+step_size Right
+[ "$fh" -lt 1080 ] && step_size Right
 read -r x2 y2 w2 h2 <<<"$(frame_geometry)"
 [ "$x2" -eq "$x" ] && [ "$y2" -eq 0 ] && [ "$h2" -eq 1080 ] ||
     fail "the frame is at $x2,$y2 ${w2}x$h2, not at $x,0 filling the height"
