@@ -224,6 +224,12 @@ void ensure_video() {
     // wait for each change, as SDL2 does; the window's place and size are read
     // back right after a change. (SDL2 does not know the hint.)
     SDL_SetHint("SDL_VIDEO_SYNC_WINDOW_OPERATIONS", "1");
+    // SDL over SDL3 counts a Wayland window's size in the output's pixels
+    // unless told otherwise, so on a scale-2 output the window came out half
+    // as large and drawn small. Counted in units as SDL2 counts them, the
+    // window has the size asked for and its pixels are the output's, which the
+    // kit draws at. Read when the video system starts; SDL2 does not know it.
+    SDL_SetHint("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0");
     skip_unreachable_wayland();
     // SDL3 fails here where SDL2 falls back to a windowless driver.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) no_display(SDL_GetError());
