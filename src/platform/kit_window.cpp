@@ -228,8 +228,12 @@ void ensure_video() {
     // unless told otherwise, so on a scale-2 output the window came out half
     // as large and drawn small. Counted in units as SDL2 counts them, the
     // window has the size asked for and its pixels are the output's, which the
-    // kit draws at. Read when the video system starts; SDL2 does not know it.
-    SDL_SetHint("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0");
+    // kit draws at. sdl2-compat sets its own choice as SDL starts, so this one
+    // must outrank it; a choice in the environment still stands. Read when
+    // the video system starts; SDL2 does not know it.
+    if (!std::getenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY")) {
+        SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
+    }
     skip_unreachable_wayland();
     // SDL3 fails here where SDL2 falls back to a windowless driver.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) no_display(SDL_GetError());
