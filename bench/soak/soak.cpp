@@ -1,7 +1,8 @@
 // The soak: a headless player plays whole games, one after another, through
 // every screen of the real game (menu, play with keys and mouse, pause with its
 // size steps, options, name entry, high scores), with the virtual clock and the
-// game at speed 20. It watches that resident memory stays flat once warmed up,
+// game at speed 20. It watches that memory stays flat once warmed up (what the
+// game holds on the heap, and its resident size),
 // that the high score table holds at 999 entries and its file stays whole, and
 // that every game ends (the player gives up on a game after too many inputs).
 //
@@ -9,6 +10,7 @@
 //   (default 1000 games; warm-up a fifth of the games, and at least 40)
 // Prints a line every tenth of the run and a summary; exits 1 on any failure.
 // GLOMIX_SOAK_TRACE=1 prints each screen the player acts on.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +50,14 @@ constexpr long inputs_per_game_limit = 20000;
 // Idle frames in a row (at the idle pace of frame_rate) before the player acts:
 // the screen in front is then waiting for input, not animating.
 constexpr int idle_frames_before_input = 4;
+
+// What the program holds of the heap: blocks in use, small and mapped. Unlike
+// the resident size it leaves out what the allocator keeps of freed blocks,
+// so it moves only with what the game holds.
+long heap_in_use_kb() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+}
 
 long resident_kb() {
     long pages = 0, resident = 0;
@@ -128,7 +138,8 @@ struct Figures {
     long inputs = 0;
     long inputs_this_game = 0;
     long rss_min_kb = 0, rss_max_kb = 0, rss_first_kb = 0;
-    std::vector<long> rss_after_warm_up_kb;  // one sample per game
+    std::vector<long> rss_after_warm_up_kb;   // one sample per game
+    std::vector<long> heap_after_warm_up_kb;  // one sample per game
 };
 
 class Player {
@@ -208,6 +219,7 @@ private:
         if (f.games_ended == warm_up_) f.rss_first_kb = f.rss_min_kb = f.rss_max_kb = kb;
         if (f.games_ended > warm_up_) {
             f.rss_after_warm_up_kb.push_back(kb);
+            f.heap_after_warm_up_kb.push_back(heap_in_use_kb());
             f.rss_min_kb = std::min(f.rss_min_kb, kb);
             f.rss_max_kb = std::max(f.rss_max_kb, kb);
         }
@@ -215,8 +227,8 @@ private:
         if (f.games_ended % tenth == 0) {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-            std::printf("soak: %5ld games, %6ld turns, resident %7.1f MB, table %d, %.1f s\n", f.games_ended, f.turns,
-                        kb / 1024.0, high_scores.count, seconds);
+            std::printf("soak: %5ld games, %6ld turns, resident %7.1f MB, heap %6.1f MB, table %d, %.1f s\n",
+                        f.games_ended, f.turns, kb / 1024.0, heap_in_use_kb() / 1024.0, high_scores.count, seconds);
             std::fflush(stdout);
         }
     }
@@ -440,6 +452,26 @@ constexpr long least_warm_up = 40;
 // samples for each third.
 constexpr long least_judged = 9;
 
+// Growth: the mean of the last third of the samples over that of the first
+// third. Caches that fill and empty (rendered texts, decoded sounds) move
+// single samples by a few hundred KB; a leak moves the whole later part.
+long growth_kb(const std::vector<long>& samples) {
+    const auto third = static_cast<long>(samples.size() / 3);
+    auto mean = [](auto first, auto last) {
+        return first == last ? 0.0 : std::accumulate(first, last, 0.0) / static_cast<double>(last - first);
+    };
+    return std::lround(mean(samples.end() - third, samples.end()) - mean(samples.begin(), samples.begin() + third));
+}
+
+// A leak shows in the heap in use: what the game holds, the same from run to
+// run. Resident memory also counts what the allocator keeps of freed blocks
+// (a window grown in the options and stepped back leaves some), which lifts
+// runs of up to some 30 games by up to 2 MB, differently from run to run;
+// its margin leaves room for that and still catches mappings that are never
+// given back.
+constexpr long heap_margin_kb = 1024;
+constexpr long resident_margin_kb = 3072;
+
 int main(int argc, char** argv) {
     const long games = argc > 1 ? std::max(1L, std::atol(argv[1])) : 1000;
     const long warm_up = argc > 2 ? std::atol(argv[2]) : std::max(least_warm_up, games / 5);
@@ -469,35 +501,28 @@ int main(int argc, char** argv) {
     }
     check_files();
     const long spread = f.rss_max_kb - f.rss_min_kb;
-    // Growth: the mean of the last third of the samples over that of the first
-    // third. Caches that fill and empty (rendered texts, decoded sounds) move
-    // single samples by a few hundred KB; a leak moves the whole later part.
-    const std::vector<long>& samples = f.rss_after_warm_up_kb;
-    const std::size_t third = samples.size() / 3;
-    auto mean = [](auto first, auto last) {
-        return first == last ? 0.0 : std::accumulate(first, last, 0.0) / static_cast<double>(last - first);
-    };
-    const bool judged = static_cast<long>(samples.size()) >= least_judged;
-    const long growth = !judged ? 0
-                                : std::lround(mean(samples.end() - static_cast<long>(third), samples.end()) -
-                                              mean(samples.begin(), samples.begin() + static_cast<long>(third)));
+    const bool judged = static_cast<long>(f.rss_after_warm_up_kb.size()) >= least_judged;
+    const long heap_growth = judged ? growth_kb(f.heap_after_warm_up_kb) : 0;
+    const long rss_growth = judged ? growth_kb(f.rss_after_warm_up_kb) : 0;
     std::printf("soak: %ld games (%ld warm-up), %ld turns, %ld inputs, %ld names recorded, %ld pauses, "
                 "%ld options and %ld table visits in %.1f s (%.1f ms a game)\n",
                 f.games_ended, warm_up, f.turns, f.inputs, f.names_recorded, f.pauses, f.option_visits,
                 f.table_visits, seconds, 1000 * seconds / static_cast<double>(f.games_ended));
     if (judged) {
-        std::printf("soak: resident after warm-up %.1f MB, then %.1f..%.1f MB (spread %ld KB, growth %ld KB from the "
-                    "first third of the games to the last); table %d entries\n",
-                    f.rss_first_kb / 1024.0, f.rss_min_kb / 1024.0, f.rss_max_kb / 1024.0, spread, growth,
-                    high_scores.count);
+        std::printf("soak: resident after warm-up %.1f MB, then %.1f..%.1f MB (spread %ld KB); from the first "
+                    "third of the games to the last the heap in use grew by %ld KB and resident memory by %ld KB; "
+                    "table %d entries\n",
+                    f.rss_first_kb / 1024.0, f.rss_min_kb / 1024.0, f.rss_max_kb / 1024.0, spread, heap_growth,
+                    rss_growth, high_scores.count);
     } else {
         std::printf("soak: memory not judged: %zu games after the warm-up of %ld, at least %ld are needed "
                     "(play %ld games or more); table %d entries\n",
-                    samples.size(), warm_up, least_judged, warm_up + least_judged, high_scores.count);
+                    f.rss_after_warm_up_kb.size(), warm_up, least_judged, warm_up + least_judged, high_scores.count);
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
-    if (growth > 1024) fail("resident memory grew by " + std::to_string(growth) + " KB");
+    if (heap_growth > heap_margin_kb) fail("the heap in use grew by " + std::to_string(heap_growth) + " KB");
+    if (rss_growth > resident_margin_kb) fail("resident memory grew by " + std::to_string(rss_growth) + " KB");
     std::printf("soak: passed\n");
     return 0;
 }
