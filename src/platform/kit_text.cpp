@@ -7,12 +7,12 @@
 #include <fontconfig/fontconfig.h>
 #include <fcntl.h>
 #include <iconv.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,37 +38,23 @@ struct FontDeleter {
 };
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 
-// A font file mapped into memory, read only: FreeType reads its tables straight
-// from there instead of seeking and reading through a stream for every glyph.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-            static_cast<unsigned long long>(st.st_size) <= max_size) {
-            void* start = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (start != MAP_FAILED) {
-                start_ = start;
-                size_ = static_cast<std::size_t>(st.st_size);
-            }
-        }
+// A stream over a font file for FreeType, which reads only the tables and
+// glyphs it needs through it; null for anything but a regular file. (Mapped
+// into memory instead, every page FreeType touched brought its neighbours in
+// with it: some 200 KB of the Latin face, megabytes of a CJK one.)
+SDL_RWops* font_stream(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (!file) {
         ::close(fd);
+        return nullptr;
     }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    ~MappedFile() {
-        if (start_) ::munmap(start_, size_);
-    }
-    const void* data() const { return start_; }
-    std::size_t size() const { return size_; }
-
-private:
-    static constexpr unsigned long long max_size = 1ull << 30;
-    void* start_ = nullptr;
-    std::size_t size_ = 0;
-};
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (!stream) std::fclose(file);
+    return stream;
+}
 
 // The GBK to UTF-8 converter, opened at its first use.
 class Converter {
@@ -127,7 +113,6 @@ struct TextState {
     int chosen_height = 0;
     bool looked_up = true;    // main and fallback are the fonts of that request
     std::map<std::string, std::optional<FaceFile>> faces;  // family -> file
-    std::map<std::string, std::unique_ptr<MappedFile>> files;  // font files by path, kept while fonts use them
     std::map<std::tuple<std::string, int, int>, FontPtr> fonts;  // (file, index, height); null: none
     // Rendered runs, keyed by font and UTF-8 text (null: nothing to draw).
     std::map<std::pair<TTF_Font*, std::string>, std::unique_ptr<Coverage>> rendered;
@@ -184,13 +169,8 @@ TTF_Font* open_at_height(const FaceFile& face, int height) {
     auto& fonts = text().fonts;
     if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
     constexpr int points = 8;
-    auto& mapped = text().files[face.file];
-    if (!mapped) mapped = std::make_unique<MappedFile>(face.file);
-    TTF_Font* font = nullptr;
-    if (mapped->data()) {
-        SDL_RWops* stream = SDL_RWFromConstMem(mapped->data(), static_cast<int>(mapped->size()));
-        font = stream ? TTF_OpenFontIndexRW(stream, 1, points, face.index) : nullptr;
-    }
+    SDL_RWops* stream = font_stream(face.file);
+    TTF_Font* font = stream ? TTF_OpenFontIndexRW(stream, 1, points, face.index) : nullptr;
     if (font) {
         auto height_at = [&](unsigned dpi) {
             TTF_SetFontSizeDPI(font, points, dpi, dpi);
@@ -415,7 +395,6 @@ void release_text() {
     t.chosen_height = 0;
     t.looked_up = true;
     t.fonts.clear();
-    t.files.clear();
     t.faces.clear();
     t.gbk.close();
     t.fontconfig_started = 0;
