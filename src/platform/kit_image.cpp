@@ -12,7 +12,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -424,9 +423,7 @@ void gfx_load_image(KitImage* image, const std::string& path, int max_width, int
         ::close(fd);
         return;
     }
-    std::error_code error;
-    std::string key = std::filesystem::absolute(host, error).string();
-    if (error) key.clear();
+    const std::string key = absolute_host_path(host);
     if (!key.empty()) {
         if (auto picture = kit::cached_picture(key, st);
             picture && picture->w <= max_width && picture->h <= max_height) {

@@ -36,7 +36,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -226,9 +225,8 @@ SDL_RWops* open_sound_file(const std::string& path, std::uint64_t max_bytes) {
 }
 
 Mix_Chunk* cached_effect(const std::string& path) {
-    std::error_code ec;
-    std::string key = std::filesystem::absolute(path, ec).string();
-    if (ec) key = path;
+    std::string key = absolute_host_path(path);
+    if (key.empty()) key = path;
     Mixer& m = mixer();
     auto found = m.effect_cache.find(key);
     if (found != m.effect_cache.end()) return found->second.get();
