@@ -20,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/kit.h"
 #include "platform/kit_surface.h"
+#include "platform/sdl_file_stream.h"
 
 namespace kit {
 
@@ -343,17 +344,12 @@ SurfacePtr decode_file(int fd, std::size_t limit, int max_width, int max_height)
     const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     if (is_bmp(head)) {
-        std::FILE* file = bmp_size_acceptable(head, max_width, max_height) ? ::fdopen(fd, "rb") : nullptr;
-        if (!file) {
+        if (!bmp_size_acceptable(head, max_width, max_height)) {
             ::close(fd);
             return nullptr;
         }
-        SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
-        if (!rw) {
-            std::fclose(file);
-            return nullptr;
-        }
-        return surface_from_bmp(rw);
+        SDL_RWops* rw = stream_over(fd);
+        return rw ? surface_from_bmp(rw) : nullptr;
     }
     const std::string bytes = read_up_to(fd, limit);
     ::close(fd);

@@ -24,6 +24,7 @@
 #include "platform/kit.h"
 #include "platform/kit_surface.h"
 #include "platform/kit_window.h"
+#include "platform/sdl_file_stream.h"
 #include "platform/serial_worker.h"
 
 namespace kit {
@@ -43,17 +44,7 @@ using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 // into memory instead, every page FreeType touched brought its neighbours in
 // with it: some 200 KB of the Latin face, megabytes of a CJK one.)
 SDL_RWops* font_stream(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    std::FILE* file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "rb") : nullptr;
-    if (!file) {
-        ::close(fd);
-        return nullptr;
-    }
-    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
-    if (!stream) std::fclose(file);
-    return stream;
+    return stream_over(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
 
 // The GBK to UTF-8 converter, opened at its first use.

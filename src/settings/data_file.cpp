@@ -26,8 +26,10 @@ std::string TextReader::take_line() {
     return line;
 }
 
-void TextReader::skip_space() {
-    while (at_ < text_.size() && is_space(text_[at_])) ++at_;
+bool TextReader::at_number() {
+    while (!failed_ && at_ < text_.size() && is_space(text_[at_])) ++at_;
+    if (at_end()) failed_ = true;
+    return !failed_;
 }
 
 std::string TextReader::number_text(bool with_fraction) {
@@ -58,11 +60,7 @@ std::string TextReader::number_text(bool with_fraction) {
 }
 
 void TextReader::take_number(int& field) {
-    if (!failed_) skip_space();
-    if (at_end()) {
-        failed_ = true;
-        return;
-    }
+    if (!at_number()) return;
     const std::string number = number_text(false);
     const bool negative = !number.empty() && number[0] == '-';
     const std::size_t first = !number.empty() && (number[0] == '-' || number[0] == '+') ? 1 : 0;
@@ -85,11 +83,7 @@ void TextReader::take_number(int& field) {
 }
 
 void TextReader::take_number(double& field) {
-    if (!failed_) skip_space();
-    if (at_end()) {
-        failed_ = true;
-        return;
-    }
+    if (!at_number()) return;
     const std::string number = number_text(true);
     // Converted in the C locale, whatever the process's: the point is '.'.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));

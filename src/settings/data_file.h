@@ -47,7 +47,9 @@ public:
     void take_number(double& field);
 
 private:
-    void skip_space();
+    // Skips white space and line ends; false (the reader failed) when no
+    // text is left to read a number from.
+    bool at_number();
     // The characters of a number with its sign, as far as they go (digits,
     // and for a double the point and the exponent).
     std::string number_text(bool with_fraction);
