@@ -111,6 +111,18 @@ std::string names(const std::set<std::string>& set) {
     return text;
 }
 
+// The caches of pictures and sounds know a file by its path from the root,
+// as std::filesystem::absolute gives it (which this replaced); an empty path
+// has none.
+TEST(FilePaths, AbsoluteHostPathJoinsTheWorkingFolder) {
+    TempDir dir;
+    for (const char* path : {"image/menu.bmp", "a", "./x/../y", "/etc/passwd", "/", "sound//down.mp3"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(absolute_host_path(path), std::filesystem::absolute(path).string());
+    }
+    EXPECT_EQ(absolute_host_path(""), "");
+}
+
 TEST(Save, AFileThePlayerCannotWriteIsLeftAsItIs) {
     TempDir dir;
     const std::string report = as_player(dir, [] {

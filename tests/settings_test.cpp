@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "settings/data_file.h"
 #include "settings/settings.h"
 #include "support.h"
 
@@ -79,6 +85,57 @@ TEST(SettingsFile, ReadingRules) {
         EXPECT_DOUBLE_EQ(settings.music_volume, c.music);
         EXPECT_DOUBLE_EQ(settings.sound_volume, c.sound);
         EXPECT_EQ(settings.speed, c.speed);
+    }
+}
+
+// The data files' reader reads as a C++ input stream in the classic locale
+// reads (std::getline, operator>> into int and double), which it replaces:
+// the same values, and the same reads failing, for texts of every kind the
+// files may hold.
+TEST(DataFileReader, ReadsAsTheClassicStreamDid) {
+    // Each text is read as a settings file is: two lines, then numbers in
+    // this order, then a line again.
+    const std::vector<char> kinds = {'l', 'l', 'i', 'i', 'i', 'd', 'd', 'i', 'l'};
+    const std::string numbers[] = {
+        "0", "7", "+7", "-7", "-0", "00012", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "99999999999", "+", "-", "+-5", "- 5", "0x10", "12abc", "1.5", "1.", ".5", "-.5", ".", "1.2.3",
+        "1e5", "1E5", "1e+5", "1e-5", "1e", "1e+", "1ex", "1e5.5", "1e5e3", ".e5", "e5", "1e400", "-1e400",
+        "1e-400", "1.38778e-016", "inf", "nan", "0.25 ", "\t\v\f 3", "\r\n4", "word", "",
+    };
+    std::vector<std::string> texts = {"", "\n", "\r\n", "a", "a\r\nb", "a\nb\n", "\r", "a\rb\r\n",
+                                      std::string("a\0b\nc\n", 6)};
+    for (const std::string& n : numbers) {
+        texts.push_back("x\r\ny\r\n" + n + "\r\n5\r\n6\r\n0.5\r\n" + n + "\r\n3\r\ntail\r\n");
+        texts.push_back("x\ny\n1 " + n + " 2 " + n + " 0.5 9 last");
+        texts.push_back("x\ny\n" + n);
+        texts.push_back("x\ny\n1 2 3 " + n + " " + n + " 4\nend");  // read as doubles first
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        std::istringstream stream(text);
+        stream.imbue(std::locale::classic());
+        TextReader reader(text);
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (kinds[i] == 'l') {
+                std::string line;
+                std::getline(stream, line);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                EXPECT_EQ(reader.take_line(), line);
+            } else if (kinds[i] == 'i') {
+                int expected = -12345, got = -12345, value = 0;
+                if (stream >> value) expected = value;
+                reader.take_number(got);
+                EXPECT_EQ(got, expected);
+            } else {
+                double expected = -12.5, got = -12.5, value = 0;
+                if (stream >> value) expected = value;
+                reader.take_number(got);
+                EXPECT_EQ(std::signbit(got), std::signbit(expected));
+                EXPECT_EQ(got, expected);
+            }
+            EXPECT_EQ(reader.at_end(), stream.fail() || stream.peek() == std::char_traits<char>::eof());
+        }
     }
 }
 

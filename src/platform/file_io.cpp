@@ -24,6 +24,16 @@ std::string host_path(const std::string& game_path) {
     return path;
 }
 
+std::string absolute_host_path(const std::string& host) {
+    if (host.empty()) return {};
+    if (host.front() == '/') return host;
+    const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    if (!folder) return {};
+    std::string path = folder.get();
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + host;
+}
+
 namespace {
 
 // Opens a plain file for reading, or gives -1 with errno set. What is not a

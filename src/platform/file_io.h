@@ -9,6 +9,10 @@
 // the host's separator. The one place where that happens.
 std::string host_path(const std::string& game_path);
 
+// A host path from the root: a relative one joined to the working folder.
+// Empty for an empty path, or when the working folder cannot be told.
+std::string absolute_host_path(const std::string& host);
+
 // Whether the file is there to be read: a plain file that can be opened for
 // reading. Anything else (a FIFO, a device, a folder) counts as missing, and
 // looking never blocks.

@@ -12,7 +12,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -21,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/kit.h"
 #include "platform/kit_surface.h"
+#include "platform/sdl_file_stream.h"
 
 namespace kit {
 
@@ -344,17 +344,12 @@ SurfacePtr decode_file(int fd, std::size_t limit, int max_width, int max_height)
     const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     if (is_bmp(head)) {
-        std::FILE* file = bmp_size_acceptable(head, max_width, max_height) ? ::fdopen(fd, "rb") : nullptr;
-        if (!file) {
+        if (!bmp_size_acceptable(head, max_width, max_height)) {
             ::close(fd);
             return nullptr;
         }
-        SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
-        if (!rw) {
-            std::fclose(file);
-            return nullptr;
-        }
-        return surface_from_bmp(rw);
+        SDL_RWops* rw = stream_over(fd);
+        return rw ? surface_from_bmp(rw) : nullptr;
     }
     const std::string bytes = read_up_to(fd, limit);
     ::close(fd);
@@ -424,9 +419,7 @@ void gfx_load_image(KitImage* image, const std::string& path, int max_width, int
         ::close(fd);
         return;
     }
-    std::error_code error;
-    std::string key = std::filesystem::absolute(host, error).string();
-    if (error) key.clear();
+    const std::string key = absolute_host_path(host);
     if (!key.empty()) {
         if (auto picture = kit::cached_picture(key, st);
             picture && picture->w <= max_width && picture->h <= max_height) {

@@ -7,22 +7,24 @@
 #include <fontconfig/fontconfig.h>
 #include <fcntl.h>
 #include <iconv.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "platform/kit_text.h"
 
 #include "platform/kit.h"
 #include "platform/kit_surface.h"
 #include "platform/kit_window.h"
+#include "platform/sdl_file_stream.h"
 #include "platform/serial_worker.h"
 
 namespace kit {
@@ -37,37 +39,13 @@ struct FontDeleter {
 };
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 
-// A font file mapped into memory, read only: FreeType reads its tables straight
-// from there instead of seeking and reading through a stream for every glyph.
-class MappedFile {
-public:
-    explicit MappedFile(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-            static_cast<unsigned long long>(st.st_size) <= max_size) {
-            void* start = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (start != MAP_FAILED) {
-                start_ = start;
-                size_ = static_cast<std::size_t>(st.st_size);
-            }
-        }
-        ::close(fd);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    ~MappedFile() {
-        if (start_) ::munmap(start_, size_);
-    }
-    const void* data() const { return start_; }
-    std::size_t size() const { return size_; }
-
-private:
-    static constexpr unsigned long long max_size = 1ull << 30;
-    void* start_ = nullptr;
-    std::size_t size_ = 0;
-};
+// A stream over a font file for FreeType, which reads only the tables and
+// glyphs it needs through it; null for anything but a regular file. (Mapped
+// into memory instead, every page FreeType touched brought its neighbours in
+// with it: some 200 KB of the Latin face, megabytes of a CJK one.)
+SDL_RWops* font_stream(const std::string& path) {
+    return stream_over(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
 
 // The GBK to UTF-8 converter, opened at its first use.
 class Converter {
@@ -106,6 +84,14 @@ struct Font {
     int ascent = 0;
 };
 
+// A rendered run's coverage: one byte a pixel, 0 (none) to 255 (full), row
+// after row. The colour is the drawing colour's, so nothing else is kept.
+struct Coverage {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> alpha;
+    const std::uint8_t* row(int y) const { return alpha.data() + static_cast<std::size_t>(y) * w; }
+};
+
 // Fonts are opened once for each face and height and kept until the kit shuts
 // down; main and fallback point into them.
 struct TextState {
@@ -118,10 +104,9 @@ struct TextState {
     int chosen_height = 0;
     bool looked_up = true;    // main and fallback are the fonts of that request
     std::map<std::string, std::optional<FaceFile>> faces;  // family -> file
-    std::map<std::string, std::unique_ptr<MappedFile>> files;  // font files by path, kept while fonts use them
     std::map<std::tuple<std::string, int, int>, FontPtr> fonts;  // (file, index, height); null: none
-    // Rendered runs in white, keyed by font and UTF-8 text; only the alpha is used.
-    std::map<std::pair<TTF_Font*, std::string>, SurfacePtr> rendered;
+    // Rendered runs, keyed by font and UTF-8 text (null: nothing to draw).
+    std::map<std::pair<TTF_Font*, std::string>, std::unique_ptr<Coverage>> rendered;
     std::map<std::pair<TTF_Font*, std::string>, int> widths;
     Converter gbk;
     Ticket fontconfig_started = 0;  // the background job that starts fontconfig
@@ -175,13 +160,8 @@ TTF_Font* open_at_height(const FaceFile& face, int height) {
     auto& fonts = text().fonts;
     if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
     constexpr int points = 8;
-    auto& mapped = text().files[face.file];
-    if (!mapped) mapped = std::make_unique<MappedFile>(face.file);
-    TTF_Font* font = nullptr;
-    if (mapped->data()) {
-        SDL_RWops* stream = SDL_RWFromConstMem(mapped->data(), static_cast<int>(mapped->size()));
-        font = stream ? TTF_OpenFontIndexRW(stream, 1, points, face.index) : nullptr;
-    }
+    SDL_RWops* stream = font_stream(face.file);
+    TTF_Font* font = stream ? TTF_OpenFontIndexRW(stream, 1, points, face.index) : nullptr;
     if (font) {
         auto height_at = [&](unsigned dpi) {
             TTF_SetFontSizeDPI(font, points, dpi, dpi);
@@ -270,27 +250,50 @@ int run_width(const Run& run) {
     return w;
 }
 
-SDL_Surface* rendered_run(const Run& run) {
+// The coverage of SDL_ttf's rendering of the run, which is white with the
+// coverage in its alpha.
+std::unique_ptr<Coverage> coverage_of(const Run& run) {
+    const SurfacePtr made(TTF_RenderUTF8_Blended(run.font->font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+    if (!made) return nullptr;
+    SurfacePtr converted;
+    const SDL_Surface* argb = made.get();
+    if (made->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted.reset(SDL_ConvertSurfaceFormat(made.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!converted) return nullptr;
+        argb = converted.get();
+    }
+    auto c = std::make_unique<Coverage>();
+    c->w = argb->w;
+    c->h = argb->h;
+    c->alpha.resize(static_cast<std::size_t>(c->w) * c->h);
+    for (int y = 0; y < c->h; ++y) {
+        const std::uint32_t* in = row(argb, y);
+        std::uint8_t* out = c->alpha.data() + static_cast<std::size_t>(y) * c->w;
+        for (int x = 0; x < c->w; ++x) out[x] = static_cast<std::uint8_t>(in[x] >> 24);
+    }
+    return c;
+}
+
+const Coverage* rendered_run(const Run& run) {
     auto& cache = text().rendered;
     auto key = std::make_pair(run.font->font, run.utf8);
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
-    const SurfacePtr made(TTF_RenderUTF8_Blended(run.font->font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255}));
-    SurfacePtr argb(made ? SDL_ConvertSurfaceFormat(made.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+    std::unique_ptr<Coverage> made = coverage_of(run);
     if (cache.size() >= 128) cache.clear();
-    return cache.emplace(key, std::move(argb)).first->second.get();
+    return cache.emplace(key, std::move(made)).first->second.get();
 }
 
 // Blends the run's coverage in `colour` onto the drawing surface at (x, y).
-void blend(SDL_Surface* dst, const SDL_Surface* glyphs, int x, int y, std::uint32_t colour) {
-    const Box c = clipped({x, y, static_cast<long long>(x) + glyphs->w, static_cast<long long>(y) + glyphs->h},
+void blend(SDL_Surface* dst, const Coverage& glyphs, int x, int y, std::uint32_t colour) {
+    const Box c = clipped({x, y, static_cast<long long>(x) + glyphs.w, static_cast<long long>(y) + glyphs.h},
                           dst->w, dst->h);
     if (c.empty()) return;
     const std::uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
     for (long long dy = c.y0; dy < c.y1; ++dy) {
-        const std::uint32_t* in = row(glyphs, static_cast<int>(dy - y));
+        const std::uint8_t* in = glyphs.row(static_cast<int>(dy - y));
         std::uint32_t* out = row(dst, static_cast<int>(dy));
         for (long long dx = c.x0; dx < c.x1; ++dx) {
-            const std::uint32_t a = in[dx - x] >> 24;
+            const std::uint32_t a = in[dx - x];
             if (a == 0) continue;
             const std::uint32_t d = out[dx];
             if (a == 255) {
@@ -383,7 +386,6 @@ void release_text() {
     t.chosen_height = 0;
     t.looked_up = true;
     t.fonts.clear();
-    t.files.clear();
     t.faces.clear();
     t.gbk.close();
     t.fontconfig_started = 0;
@@ -420,8 +422,8 @@ void gfx_text_out(int x, int y, const std::string& text) {
     int cursor = x;
     for (const kit::Run& run : kit::runs_of(kit::gbk_to_utf8(text))) {
         // Runs of the two faces share one baseline: the main face's.
-        if (SDL_Surface* glyphs = kit::rendered_run(run)) {
-            kit::blend(surface, glyphs, cursor, y + t.main.ascent - run.font->ascent, kit::drawing_colour());
+        if (const kit::Coverage* glyphs = kit::rendered_run(run)) {
+            kit::blend(surface, *glyphs, cursor, y + t.main.ascent - run.font->ascent, kit::drawing_colour());
         }
         cursor += kit::run_width(run);
     }

@@ -36,7 +36,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,6 +45,7 @@
 
 #include "platform/file_io.h"
 #include "platform/kit_hooks.h"
+#include "platform/sdl_file_stream.h"
 #include "platform/sdl_init_lock.h"
 #include "platform/media_limiter.h"
 #include "platform/media_internal.h"
@@ -211,24 +211,12 @@ constexpr std::uint64_t music_max_bytes = 64u << 20;
 
 // The file as a stream the mixer reads and closes, or nothing.
 SDL_RWops* open_sound_file(const std::string& path, std::uint64_t max_bytes) {
-    const int fd = open_data_file(path);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    std::FILE* file =
-        ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) <= max_bytes ? ::fdopen(fd, "rb") : nullptr;
-    if (!file) {
-        ::close(fd);
-        return nullptr;
-    }
-    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
-    if (!stream) std::fclose(file);
-    return stream;
+    return kit::stream_over(open_data_file(path), max_bytes);
 }
 
 Mix_Chunk* cached_effect(const std::string& path) {
-    std::error_code ec;
-    std::string key = std::filesystem::absolute(path, ec).string();
-    if (ec) key = path;
+    std::string key = absolute_host_path(path);
+    if (key.empty()) key = path;
     Mixer& m = mixer();
     auto found = m.effect_cache.find(key);
     if (found != m.effect_cache.end()) return found->second.get();

@@ -1,7 +1,5 @@
 #include "records/language_file.h"
 
-#include <sstream>
-
 #include "records/ui_text.h"
 #include "settings/data_file.h"
 #include "settings/settings.h"
@@ -16,17 +14,17 @@ constexpr std::size_t language_read_limit = 1u << 20;
 // Fills the 21 texts from the file's lines.
 void read_language_file() {
     auto text = read_whole_file(settings.language_file, language_read_limit);
-    std::istringstream in(text ? *text : std::string());
+    TextReader in(text ? *text : std::string_view());
     UiText built_in;
     const auto english = ui_text_fields(built_in);
     const auto fields = ui_text_fields(ui_text);
     language_lines_missing = 0;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (in.peek() == std::char_traits<char>::eof()) {
+        if (in.at_end()) {
             *fields[i] = *english[i];
             ++language_lines_missing;
         } else {
-            *fields[i] = take_line(in);
+            *fields[i] = in.take_line();
         }
     }
 }

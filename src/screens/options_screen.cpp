@@ -62,23 +62,10 @@ void handle_options_key(OptionsState& screen, int key) {
     play_key_effect(key);
 }
 
-void handle_options_mouse(OptionsState& screen, const MouseMessage& mouse) {
-    // Every message, movement included, brings the selection back to the
-    // pointer row, even when the pointer has since left all bands.
-    if (select_pointer_row(mouse, screen.selected, screen.pointer, option_rows, row_count)) {
-        play_sound(Effect::selection_moved);
-    }
-    if (mouse.kind == mouse_wheel) {
-        step_by_wheel(option_steps, screen.selected, mouse);
-    } else if (mouse.kind == mouse_press) {
-        if (mouse_in(mouse, 0.0, 0.3, 1.0, 0.9)) {  // the rows' area
-            step_by_buttons(option_steps, screen.selected, mouse);
-        } else {
-            screen.leaving = true;
-            play_sound(Effect::screen_left);
-        }
-    }
-}
+// Every row has a value; a press in the rows' area steps it. Every message,
+// movement included, brings the selection back to the pointer row, even when
+// the pointer has since left all bands.
+constexpr ListUnderMouse option_list{option_rows, row_count, 1, 0.0, 0.3, 1.0, 0.9};
 
 }  // namespace
 
@@ -90,7 +77,9 @@ void options_screen() {
                 .draw = [&screen] { draw_options(screen); },
                 .key_aliases = options_aliases,
                 .on_key = [&screen](int key) { handle_options_key(screen, key); },
-                .on_mouse = [&screen](const MouseMessage& mouse) { handle_options_mouse(screen, mouse); },
+                .on_mouse = [&screen](const MouseMessage& mouse) {
+                    handle_list_mouse(option_list, option_steps, screen, mouse);
+                },
                 .reopen_on_resize = true},
                screen.leaving);
     save_settings_and_waiting_games();

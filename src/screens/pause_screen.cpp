@@ -72,23 +72,15 @@ void handle_pause_key(PauseState& screen, int key) {
     }
 }
 
+// The action rows have no value: there the wheel does nothing at all. A press
+// in the value area steps the selected value.
+constexpr ListUnderMouse pause_list{pause_rows, row_count, first_value_row, 0.0, 0.45, 1.0, 1.0};
+
 void handle_pause_mouse(PauseState& screen, const MouseMessage& mouse) {
-    if (select_pointer_row(mouse, screen.selected, screen.pointer, pause_rows, row_count)) {
-        play_sound(Effect::selection_moved);
-    }
-    if (mouse.kind == mouse_wheel) {
-        // The action rows have no value: there the wheel does nothing at all.
-        if (screen.selected >= first_value_row) step_by_wheel(live_steps, screen.selected, mouse);
-    } else if (mouse.kind == mouse_press) {
-        if (mouse_in(mouse, 0.0, 0.45, 1.0, 1.0)) {  // the value area
-            step_by_buttons(live_steps, screen.selected, mouse);
-        } else {
-            screen.leaving = true;
-            play_sound(Effect::screen_left);
-            if (screen.selected == return_menu_row && (mouse.buttons & button_left)) {
-                screen.return_to_menu = true;
-            }
-        }
+    // A left press outside the values on "Return menu" abandons the game.
+    if (handle_list_mouse(pause_list, live_steps, screen, mouse) && screen.selected == return_menu_row &&
+        (mouse.buttons & button_left)) {
+        screen.return_to_menu = true;
     }
 }
 

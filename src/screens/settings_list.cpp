@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "ui/draw.h"
 #include "ui/images.h"
+#include "ui/input.h"
 
 void draw_settings_frame(const std::string& title, int row_count, int selected,
                          void (*draw_row)(int row, int colour)) {
@@ -44,4 +45,23 @@ bool play_key_effect(int key) {
         return false;
     }
     return true;
+}
+
+bool handle_list_mouse(const ListUnderMouse& list, const ValueSteps& steps, ListState& screen,
+                       const MouseMessage& mouse) {
+    if (select_pointer_row(mouse, screen.selected, screen.pointer, list.rows, list.row_count)) {
+        play_sound(Effect::selection_moved);
+    }
+    if (mouse.kind == mouse_wheel) {
+        if (screen.selected >= list.first_value_row) step_by_wheel(steps, screen.selected, mouse);
+    } else if (mouse.kind == mouse_press) {
+        if (mouse_in(mouse, list.values_x1, list.values_y1, list.values_x2, list.values_y2)) {
+            step_by_buttons(steps, screen.selected, mouse);
+        } else {
+            screen.leaving = true;
+            play_sound(Effect::screen_left);
+            return true;
+        }
+    }
+    return false;
 }

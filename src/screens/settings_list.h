@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/kit.h"
+#include "ui/selection.h"
 
 // A screen's value rule: one step of a row's value (direction -1 or +1), and
 // the clamp that runs after every change.
@@ -31,6 +32,25 @@ void step_by_wheel(const ValueSteps& steps, int row, const MouseMessage& wheel);
 // A press: the left button raises the value, the right one lowers it (both,
 // when both are in the message); then the clamp.
 void step_by_buttons(const ValueSteps& steps, int row, const MouseMessage& press);
+
+// A screen's list of settings as the mouse meets it: its rows, the first row
+// that has a value (rows before it are actions), and the box (window
+// fractions, strict bounds as mouse_in) in which a press steps the value.
+struct ListUnderMouse {
+    const ListRow* rows;
+    int row_count;
+    int first_value_row;
+    double values_x1, values_y1, values_x2, values_y2;
+};
+
+// A mouse message of any kind brings the selection to the pointer row (see
+// select_pointer_row), with the moving effect when it moved. A wheel turn
+// steps the selected row's value where it has one (a zero turn clamps); a
+// press inside the values' box steps it by its buttons; a press outside leaves
+// the screen with the leaving effect. True for that leaving press: the screen
+// adds what leaving from the selected row means.
+bool handle_list_mouse(const ListUnderMouse& list, const ValueSteps& steps, ListState& screen,
+                       const MouseMessage& mouse);
 
 // The effect of a key as the screen's aliases left it: the level-up effect
 // for Left and Right, the moving one for Up, Down and Tab, the leaving one for

@@ -1,8 +1,6 @@
 #include "settings/settings.h"
 
 #include <charconv>
-#include <locale>
-#include <sstream>
 
 #include "settings/data_file.h"
 #include "settings/gbk_text.h"
@@ -78,18 +76,17 @@ std::string format_settings(const Settings& record) {
 }
 
 void parse_settings(const std::string& text, Settings& record) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
+    TextReader in(text);
     // An empty line 1 names no file: the default one, which the next save writes.
-    record.language_file = take_line(in);
+    record.language_file = in.take_line();
     if (record.language_file.empty()) record.language_file = Settings{}.language_file;
-    record.player_name = name_from_file(take_line(in));
-    take_number(in, record.merge_count);
-    take_number(in, record.width);
-    take_number(in, record.height);
-    take_number(in, record.music_volume);
-    take_number(in, record.sound_volume);
-    take_number(in, record.speed);
+    record.player_name = name_from_file(in.take_line());
+    in.take_number(record.merge_count);
+    in.take_number(record.width);
+    in.take_number(record.height);
+    in.take_number(record.music_volume);
+    in.take_number(record.sound_volume);
+    in.take_number(record.speed);
 }
 
 SaveResult load_settings() {
