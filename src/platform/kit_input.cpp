@@ -201,17 +201,13 @@ void translate_window_event(const SDL_WindowEvent& w) {
             show_all_next();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED: show_all_next(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            window_resized();
-            show_all_next();
-            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: show_all_next(); break;
         case SDL_WINDOWEVENT_ENTER:
             if (s.appearance.watching) s.appearance.entered = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST: s.held_modifiers = 0; break;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            window_resized();
             undo_maximize();
             show_all_next();
             break;
