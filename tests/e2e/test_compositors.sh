@@ -248,7 +248,8 @@ if [ "$COMPOSITOR $MODE" = "kwin native" ]; then
     id=$(dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
         org.kde.kwin.Scripting.loadScript string:"$WORK/maximize.js" | awk '/int32/ {print $2}')
     [ -n "$id" ] || fail "KWin's scripting did not load the script"
-    dbus-send --session --print-reply --dest=org.kde.KWin "/Scripting/Script$id" org.kde.kwin.Script.run >/dev/null ||
+    # (KWin 6 names the script's object /Scripting/ScriptN, KWin 5 /N.)
+    dbus-send --session --print-reply --dest=org.kde.KWin "/Scripting/Script$id" org.kde.kwin.Script.run >/dev/null 2>&1 ||
         dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null ||
         fail "KWin's scripting did not run the script"
     sleep 1
