@@ -234,6 +234,14 @@ void ensure_video() {
     if (!std::getenv("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY")) {
         SDL_SetHintWithPriority("SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY", "0", SDL_HINT_OVERRIDE);
     }
+    // On Wayland the window's frame goes through libdecor from the start,
+    // which asks the compositor to draw it where it can (KDE with its Breeze
+    // decoration) and draws it itself where not. Left to choose, SDL 2.32
+    // asks the compositor first, and where the compositor answers that the
+    // window must draw its own frame (KWin without a decoration), it switches
+    // to libdecor in the middle of showing the window and never returns from
+    // showing it. Read when the video system starts.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_PREFER_LIBDECOR, "1");
     skip_unreachable_wayland();
     // SDL3 fails here where SDL2 falls back to a windowless driver.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) no_display(SDL_GetError());

@@ -291,17 +291,25 @@ await_compositor() {
     fail "$1 did not come up: $(tail -n 20 "$WORK/$1.log")"
 }
 
-# start_kwin WxH: KDE's compositor, KWin, on its X11 windowed backend in
-# DISPLAY, with XWayland. The installed kwin_wayland carries a file capability
-# (cap_sys_resource) that a container may refuse to grant: a copy without it
-# runs. Sets WAYLAND_ENV, OUTPUT_WID, XWAYLAND_DISPLAY (the X display that
-# appeared besides DISPLAY) and XWAYLAND_ENV. Needs a D-Bus session bus.
+# start_kwin WxH [undecorated]: KDE's compositor, KWin, on its X11 windowed
+# backend in DISPLAY, with XWayland, reading its settings from the work folder
+# (never the user's own). It frames windows with the decoration a KDE desktop
+# brings (Breeze, where installed); "undecorated" loads none, as a KWin without
+# it: windows then draw their own frame. The installed kwin_wayland carries a
+# file capability (cap_sys_resource) that a container may refuse to grant: a
+# copy without it runs. Sets WAYLAND_ENV, OUTPUT_WID, XWAYLAND_DISPLAY (the X
+# display that appeared besides DISPLAY) and XWAYLAND_ENV. Needs a D-Bus
+# session bus.
 start_kwin() {
     step "start kwin"
-    mkdir -m 700 -p "$WORK/xdg"
+    mkdir -m 700 -p "$WORK/xdg" "$WORK/config"
+    : >"$WORK/config/kwinrc"
+    if [ "${2:-}" = undecorated ]; then
+        printf '[org.kde.kdecoration2]\nNoPlugin=true\n' >"$WORK/config/kwinrc"
+    fi
     cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland"
-    XDG_RUNTIME_DIR=$WORK/xdg "$WORK/kwin_wayland" --x11-display "$DISPLAY" --socket glomix-e2e \
-        --width "${1%x*}" --height "${1#*x}" --xwayland >"$WORK/kwin.log" 2>&1 &
+    XDG_RUNTIME_DIR=$WORK/xdg XDG_CONFIG_HOME=$WORK/config "$WORK/kwin_wayland" --x11-display "$DISPLAY" \
+        --socket glomix-e2e --width "${1%x*}" --height "${1#*x}" --xwayland >"$WORK/kwin.log" 2>&1 &
     DESKTOP_PID=$!
     await_compositor kwin "KDE Wayland Compositor" other_x_display
     XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY")

@@ -18,18 +18,21 @@
 # their text colours.
 
 # compositor, mode, the compositor's close (alt-f4, or a click on the close
-# box at the frame's top right corner), and whether the window, grown to the
-# top, stays within the output. The game cannot move its window on Wayland,
-# and weston's XWayland does not move a window on request either; where the
-# compositor keeps the corner where it placed the window (weston, KWin
-# natively) only the size is judged. mutter keeps a growing window on the
-# output itself.
+# box at the frame's top right corner), whether the window, grown to the top,
+# is judged to stay within the output or by its size alone, and optionally
+# how the compositor is set up. The game cannot move its window on Wayland, and
+# weston's XWayland does not move a window on request either; where the
+# compositor keeps the corner where it placed the window (weston, mutter and
+# KWin natively) only the size is judged. KWin "undecorated" loads no window
+# decoration (a KDE without Breeze): it asks windows to draw their own frame,
+# which the game then takes from libdecor.
 CASES=(
     "weston native close-box size-only"
     "weston xwayland close-box size-only"
-    "mutter native alt-f4 within"
+    "mutter native alt-f4 size-only"
     "mutter xwayland alt-f4 within"
     "kwin native alt-f4 size-only"
+    "kwin native alt-f4 size-only undecorated"
     "kwin xwayland alt-f4 within"
 )
 OUT_W=1000
@@ -40,18 +43,19 @@ if [ "${1:-}" != --case ]; then
     failed=0
     skipped=0
     for c in "${CASES[@]}"; do
-        read -r compositor mode _ <<<"$c"
+        read -r compositor mode _ _ setup <<<"$c"
+        name="$compositor $mode${setup:+ $setup}"
         # E2E_CASES (a pattern, say "weston*") runs some cases alone.
         # shellcheck disable=SC2053
-        [[ "$compositor $mode" == ${E2E_CASES:-*} ]] || continue
+        [[ "$name" == ${E2E_CASES:-*} ]] || continue
         binary=$compositor
         [ "$compositor" = kwin ] && binary=kwin_wayland
         if ! command -v "$binary" >/dev/null; then
-            echo "SKIP $compositor $mode: $binary is not installed"
+            echo "SKIP $name: $binary is not installed"
             skipped=$((skipped + 1))
             continue
         fi
-        echo "== $compositor $mode"
+        echo "== $name"
         if ! unshare --mount --net true 2>/dev/null; then
             echo "FAIL: no mount and network namespace can be made here (unshare --mount --net)" >&2
             exit 1
@@ -66,22 +70,21 @@ if [ "${1:-}" != --case ]; then
     exit 0
 fi
 
-read -r COMPOSITOR MODE CLOSE KEPT_IN <<<"$2"
-# The least a title bar takes; KWin here has no decoration plugin (Breeze is
-# one of its recommendations), so its windows have no frame at all.
+read -r COMPOSITOR MODE CLOSE KEPT_IN SETUP <<<"$2"
+# The least a title bar takes: the compositor's own (Breeze, mutter's and
+# weston's for X windows) or libdecor's.
 TITLE=20
 # How far a pixel differs from the desktop to count as the window's: enough
-# to leave out the faint ends of a frame's shadow; on KWin's black desktop,
-# where nothing casts a shadow, little enough to see the dark foot of the
-# game's pictures.
+# to leave out the faint ends of a frame's shadow; on KWin's black desktop
+# little enough to see the dark foot of the game's pictures.
 TOLERANCE=24
-[ "$COMPOSITOR" = kwin ] && TITLE=0 && TOLERANCE=4
+[ "$COMPOSITOR" = kwin ] && TOLERANCE=4
 shift 2
 # A fresh /tmp/.X11-unix: the X servers started here see only each other.
 mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || { echo "cannot mount /tmp/.X11-unix" >&2; exit 1; }
 . "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-TEST_NAME="test_compositors.$COMPOSITOR.$MODE"
+TEST_NAME="test_compositors.$COMPOSITOR.$MODE${SETUP:+.$SETUP}"
 
 # output_picture: waits until the output shows the same picture for a while
 # (the game in it idles), and leaves it in SHOT. Sets BOX to "X1 Y1 X2 Y2",
@@ -137,7 +140,7 @@ case $COMPOSITOR in
         OUTPUT_WID=$WESTON_WID
         ;;
     mutter) start_mutter ${OUT_W}x$OUT_H ;;
-    kwin) start_kwin ${OUT_W}x$OUT_H ;;
+    kwin) start_kwin ${OUT_W}x$OUT_H "$SETUP" ;;
 esac
 probe focus "$OUTPUT_WID" 5000 || fail "the output window takes no focus"
 point_at $((OUT_W - 2)) $((OUT_H - 2))
