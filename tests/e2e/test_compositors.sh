@@ -269,8 +269,14 @@ step "the compositor's close ends the game"
 case $CLOSE in
     alt-f4) xdo key alt+F4 || fail "xdotool key alt+F4" ;;
     close-box)
+        # The pointer comes to the close box across the title bar, as a
+        # player's does: weston's frame around an X window acts on where the
+        # pointer last moved within it, and a pointer that jumped straight
+        # onto the box from outside the frame would click where it entered.
+        output_picture
         window_box
         read -r x1 y1 x2 y2 <<<"$BOX"
+        point_at $(((x1 + x2) / 2)) $((y1 + 12))
         point_at $((x2 - 14)) $((y1 + 12))
         xdo click 1 || fail "click"
         ;;
