@@ -4,12 +4,12 @@
 # table of cases. Each compositor runs nested in an Xvfb of its own (its output
 # a window there, which gives it a keyboard and a pointer), inside mount and
 # network namespaces of its own, so the X displays it and its XWayland pick
-# never meet another X server's. In every case: the menu shows and keys reach
-# it; a game is played and left from the pause screen; in the options, a pointer that rested on the
-# desktop below the window while the height steps up to the top changes no row
-# as the window grows under it; width and height at the top keep the window,
-# frame included, within the output; the compositor's close ends the game with
-# code 0. Under KWin natively, a maximize is undone and the window keeps its
+# never meet another X server's. In every case: the menu shows in a window
+# with a title bar and keys reach it; a game is played and left from the pause
+# screen; in the options, a pointer that rested on the desktop below the window
+# while the height steps up to the top changes no row as the window grows
+# under it; width and height at the top keep the window, frame included, within
+# the output; the compositor's close ends the game with code 0. Under KWin natively, a maximize is undone and the window keeps its
 # size. A compositor that is not installed skips its cases (exit 77 when any
 # was skipped and none failed).
 #
@@ -22,8 +22,9 @@
 # is judged to stay within the output or by its size alone, and optionally
 # how the compositor is set up. The game cannot move its window on Wayland, and
 # weston's XWayland does not move a window on request either; where the
-# compositor keeps the corner where it placed the window (weston, mutter and
-# KWin natively) only the size is judged. KWin "undecorated" loads no window
+# compositor does not keep a growing window on the output itself (weston and
+# KWin keep its corner, mutter 48 moves it only part of the way) only the size
+# is judged. KWin "undecorated" loads no window
 # decoration (a KDE without Breeze): it asks windows to draw their own frame,
 # which the game then takes from libdecor.
 CASES=(
@@ -175,6 +176,7 @@ FRAME_W=$((x2 - x1 - 400))
 FRAME_H=$((y2 - y1 - 400))
 echo "   the window and its frame: $((x2 - x1)) x $((y2 - y1)) at $x1,$y1"
 [ "$FRAME_W" -ge 0 ] && [ "$FRAME_H" -ge 0 ] || fail "the window shows smaller than 400 x 400"
+[ "$FRAME_H" -ge "$TITLE" ] || fail "the window shows no title bar: $((x2 - x1)) x $((y2 - y1)) for 400 x 400"
 
 step "keys reach the game"
 press Down
