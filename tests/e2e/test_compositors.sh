@@ -39,6 +39,16 @@ CASES=(
 OUT_W=1000
 OUT_H=800
 
+# breeze_installed: KDE's window decoration, Breeze (kwin-style-breeze), is
+# there for KWin to load: KWin 6's plugin or KWin 5's.
+breeze_installed() {
+    local dir
+    for dir in /usr/lib /usr/lib64 /usr/lib/*-linux-gnu; do
+        compgen -G "$dir/qt[56]/plugins/org.kde.kdecoration[23]/*breeze*" >/dev/null && return 0
+    done
+    return 1
+}
+
 if [ "${1:-}" != --case ]; then
     # The table: each case in namespaces of its own.
     failed=0
@@ -53,6 +63,15 @@ if [ "${1:-}" != --case ]; then
         [ "$compositor" = kwin ] && binary=kwin_wayland
         if ! command -v "$binary" >/dev/null; then
             echo "SKIP $name: $binary is not installed"
+            skipped=$((skipped + 1))
+            continue
+        fi
+        # A KDE desktop brings Breeze, and these cases expect its frame; where
+        # KWin has it not they are skipped (KWin 5 then frames no window at
+        # all). The undecorated case plays a KWin told to load no decoration,
+        # which asks windows to frame themselves, as KWin 6 does without one.
+        if [ "$compositor" = kwin ] && [ -z "$setup" ] && ! breeze_installed; then
+            echo "SKIP $name: KDE's window decoration Breeze (kwin-style-breeze) is not installed"
             skipped=$((skipped + 1))
             continue
         fi
