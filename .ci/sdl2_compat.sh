@@ -29,8 +29,4 @@ owner=$(sdl2_owner)
 echo "sdl2_compat: the game runs on $(dpkg-query -W -f='${Package} ${Version}' libsdl2-compat)" \
     "over $(dpkg-query -W -f='${Package} ${Version}' 'libsdl3-0*' | head -n 1)"
 cd build
-# The compositor table (e2e.test_compositors) is left out here: it has not yet
-# been run on sdl2-compat, and with mutter and KWin installed in this root it
-# would add ten minutes.
-../tools/timed.sh "tests on sdl2-compat" ctest --output-on-failure -j "$(nproc)" -LE shipping \
-    -E '^e2e\.test_compositors$'
+../tools/timed.sh "tests on sdl2-compat" ctest --output-on-failure -j "$(nproc)" -LE shipping
