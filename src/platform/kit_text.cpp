@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <tuple>
-#include <vector>
 
 #include "platform/kit_text.h"
 
@@ -84,14 +83,6 @@ struct Font {
     int ascent = 0;
 };
 
-// A rendered run's coverage: one byte a pixel, 0 (none) to 255 (full), row
-// after row. The colour is the drawing colour's, so nothing else is kept.
-struct Coverage {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> alpha;
-    const std::uint8_t* row(int y) const { return alpha.data() + static_cast<std::size_t>(y) * w; }
-};
-
 // Fonts are opened once for each face and height and kept until the kit shuts
 // down; main and fallback point into them.
 struct TextState {
@@ -105,8 +96,8 @@ struct TextState {
     bool looked_up = true;    // main and fallback are the fonts of that request
     std::map<std::string, std::optional<FaceFile>> faces;  // family -> file
     std::map<std::tuple<std::string, int, int>, FontPtr> fonts;  // (file, index, height); null: none
-    // Rendered runs, keyed by font and UTF-8 text (null: nothing to draw).
-    std::map<std::pair<TTF_Font*, std::string>, std::unique_ptr<Coverage>> rendered;
+    // Rendered runs in white, keyed by font and UTF-8 text; only the alpha is used.
+    std::map<std::pair<TTF_Font*, std::string>, SurfacePtr> rendered;
     std::map<std::pair<TTF_Font*, std::string>, int> widths;
     Converter gbk;
     Ticket fontconfig_started = 0;  // the background job that starts fontconfig
@@ -250,50 +241,27 @@ int run_width(const Run& run) {
     return w;
 }
 
-// The coverage of SDL_ttf's rendering of the run, which is white with the
-// coverage in its alpha.
-std::unique_ptr<Coverage> coverage_of(const Run& run) {
-    const SurfacePtr made(TTF_RenderUTF8_Blended(run.font->font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255}));
-    if (!made) return nullptr;
-    SurfacePtr converted;
-    const SDL_Surface* argb = made.get();
-    if (made->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        converted.reset(SDL_ConvertSurfaceFormat(made.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!converted) return nullptr;
-        argb = converted.get();
-    }
-    auto c = std::make_unique<Coverage>();
-    c->w = argb->w;
-    c->h = argb->h;
-    c->alpha.resize(static_cast<std::size_t>(c->w) * c->h);
-    for (int y = 0; y < c->h; ++y) {
-        const std::uint32_t* in = row(argb, y);
-        std::uint8_t* out = c->alpha.data() + static_cast<std::size_t>(y) * c->w;
-        for (int x = 0; x < c->w; ++x) out[x] = static_cast<std::uint8_t>(in[x] >> 24);
-    }
-    return c;
-}
-
-const Coverage* rendered_run(const Run& run) {
+SDL_Surface* rendered_run(const Run& run) {
     auto& cache = text().rendered;
     auto key = std::make_pair(run.font->font, run.utf8);
     if (auto it = cache.find(key); it != cache.end()) return it->second.get();
-    std::unique_ptr<Coverage> made = coverage_of(run);
+    const SurfacePtr made(TTF_RenderUTF8_Blended(run.font->font, run.utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+    SurfacePtr argb(made ? SDL_ConvertSurfaceFormat(made.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
     if (cache.size() >= 128) cache.clear();
-    return cache.emplace(key, std::move(made)).first->second.get();
+    return cache.emplace(key, std::move(argb)).first->second.get();
 }
 
 // Blends the run's coverage in `colour` onto the drawing surface at (x, y).
-void blend(SDL_Surface* dst, const Coverage& glyphs, int x, int y, std::uint32_t colour) {
-    const Box c = clipped({x, y, static_cast<long long>(x) + glyphs.w, static_cast<long long>(y) + glyphs.h},
+void blend(SDL_Surface* dst, const SDL_Surface* glyphs, int x, int y, std::uint32_t colour) {
+    const Box c = clipped({x, y, static_cast<long long>(x) + glyphs->w, static_cast<long long>(y) + glyphs->h},
                           dst->w, dst->h);
     if (c.empty()) return;
     const std::uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
     for (long long dy = c.y0; dy < c.y1; ++dy) {
-        const std::uint8_t* in = glyphs.row(static_cast<int>(dy - y));
+        const std::uint32_t* in = row(glyphs, static_cast<int>(dy - y));
         std::uint32_t* out = row(dst, static_cast<int>(dy));
         for (long long dx = c.x0; dx < c.x1; ++dx) {
-            const std::uint32_t a = in[dx - x];
+            const std::uint32_t a = in[dx - x] >> 24;
             if (a == 0) continue;
             const std::uint32_t d = out[dx];
             if (a == 255) {
@@ -422,8 +390,8 @@ void gfx_text_out(int x, int y, const std::string& text) {
     int cursor = x;
     for (const kit::Run& run : kit::runs_of(kit::gbk_to_utf8(text))) {
         // Runs of the two faces share one baseline: the main face's.
-        if (const kit::Coverage* glyphs = kit::rendered_run(run)) {
-            kit::blend(surface, *glyphs, cursor, y + t.main.ascent - run.font->ascent, kit::drawing_colour());
+        if (SDL_Surface* glyphs = kit::rendered_run(run)) {
+            kit::blend(surface, glyphs, cursor, y + t.main.ascent - run.font->ascent, kit::drawing_colour());
         }
         cursor += kit::run_width(run);
     }
