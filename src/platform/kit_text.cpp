@@ -7,12 +7,9 @@
 #include <fontconfig/fontconfig.h>
 #include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
