@@ -28,11 +28,13 @@ fuzz_pkgs=(clang libclang-rt-dev llvm)
 # files; python3 for the checks in tools/; ps (procps) for a failing step's
 # evidence; the package checks' lintian, man, desktop-file-validate and
 # appstreamcli; the desktops the game is played on: the weston compositor
-# (Wayland, XWayland, Mesa's drivers for the windows' pixels) and the openbox
-# window manager.
+# (Wayland, XWayland, Mesa's drivers for the windows' pixels), the openbox
+# window manager, and dbus-run-session (dbus-daemon), which gives each
+# compositor case a session bus of its own. GNOME's mutter and KDE's KWin are
+# large; their cases run where they are installed (CI installs them).
 test_pkgs=("${fuzz_pkgs[@]}" googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
            imagemagick sox libsox-fmt-mp3 lame fontconfig python3 procps desktop-file-utils appstream lintian man-db
-           groff-base weston xwayland libgl1-mesa-dri openbox "${package_pkgs[@]}")
+           groff-base weston xwayland libgl1-mesa-dri openbox dbus-daemon "${package_pkgs[@]}")
 needs=("${run_pkgs[@]}")
 case ${1:-run} in
   test) needs+=("${test_pkgs[@]}") ;;

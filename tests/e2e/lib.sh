@@ -104,8 +104,10 @@ keep_evidence() {
     dest=$SHOTS_DIR/$TEST_NAME
     mkdir -p "$dest" || return
     echo "[$STEP] ${1:-}" >>"$dest/failures.txt"
-    if [ -n "$WID" ] && [ -n "${DISPLAY:-}" ]; then
-        timeout 10 import -window "$WID" "$dest/$tag.png" 2>/dev/null &&
+    # The game's window, or where a compositor shows it, its output's.
+    local wid=${WID:-${OUTPUT_WID:-}}
+    if [ -n "$wid" ] && [ -n "${DISPLAY:-}" ]; then
+        timeout 10 import -window "$wid" "$dest/$tag.png" 2>/dev/null &&
             echo "   screenshot: $dest/$tag.png" >&2
     fi
     if [ -n "${DISPLAY:-}" ]; then
@@ -249,6 +251,78 @@ start_weston() {
         sleep 0.05
     done
     fail "weston did not come up: $(tail -n 20 "$WORK/weston.log")"
+}
+
+# start_mutter WxH: GNOME's compositor, mutter, nested in DISPLAY: its output
+# a WxH window there (which gives it a seat), with XWayland. Sets WAYLAND_ENV,
+# OUTPUT_WID, XWAYLAND_DISPLAY and XWAYLAND_ENV (the environment of an X
+# client there: mutter's XWayland wants its authorization). Needs a D-Bus
+# session bus.
+start_mutter() {
+    step "start mutter"
+    mkdir -m 700 -p "$WORK/xdg"
+    XDG_RUNTIME_DIR=$WORK/xdg MUTTER_DEBUG_DUMMY_MODE_SPECS=$1 \
+        mutter --nested --wayland --wayland-display=glomix-e2e >"$WORK/mutter.log" 2>&1 &
+    DESKTOP_PID=$!
+    await_compositor mutter mutter mutter_xwayland
+    XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY" XAUTHORITY="$(ls "$WORK"/xdg/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)")
+}
+
+# mutter_xwayland: the X display mutter's XWayland listens on, as it logs it.
+mutter_xwayland() {
+    sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$WORK/mutter.log"
+}
+
+# await_compositor NAME OUTPUT_TITLE XWAYLAND_FINDER: waits until the
+# compositor NAME (its log in WORK/NAME.log) has its Wayland socket, its
+# output window (the one whose title begins with OUTPUT_TITLE: OUTPUT_WID)
+# and its XWayland (the display XWAYLAND_FINDER prints: XWAYLAND_DISPLAY).
+await_compositor() {
+    local until
+    WAYLAND_ENV=(-u DISPLAY XDG_RUNTIME_DIR="$WORK/xdg" WAYLAND_DISPLAY=glomix-e2e)
+    deadline until
+    while in_time "$until"; do
+        XWAYLAND_DISPLAY=$("$3")
+        if [ -S "$WORK/xdg/glomix-e2e" ] && [ -n "$XWAYLAND_DISPLAY" ] && probe find "$2"; then
+            OUTPUT_WID=$PROBE_OUT
+            return 0
+        fi
+        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "$1 did not start: $(tail -n 20 "$WORK/$1.log")"
+        sleep 0.05
+    done
+    fail "$1 did not come up: $(tail -n 20 "$WORK/$1.log")"
+}
+
+# start_kwin WxH [undecorated]: KDE's compositor, KWin, on its X11 windowed
+# backend in DISPLAY, with XWayland, reading its settings from the work folder
+# (never the user's own). It frames windows with the decoration a KDE desktop
+# brings (Breeze, where installed); "undecorated" loads none, as a KWin without
+# it: windows then draw their own frame. The installed kwin_wayland carries a
+# file capability (cap_sys_resource) that a container may refuse to grant: a
+# copy without it runs. Sets WAYLAND_ENV, OUTPUT_WID, XWAYLAND_DISPLAY (the X
+# display that appeared besides DISPLAY) and XWAYLAND_ENV. Needs a D-Bus
+# session bus.
+start_kwin() {
+    step "start kwin"
+    mkdir -m 700 -p "$WORK/xdg" "$WORK/config"
+    : >"$WORK/config/kwinrc"
+    if [ "${2:-}" = undecorated ]; then
+        printf '[org.kde.kdecoration2]\nNoPlugin=true\n' >"$WORK/config/kwinrc"
+    fi
+    cp "$(command -v kwin_wayland)" "$WORK/kwin_wayland"
+    XDG_RUNTIME_DIR=$WORK/xdg XDG_CONFIG_HOME=$WORK/config "$WORK/kwin_wayland" --x11-display "$DISPLAY" \
+        --socket glomix-e2e --width "${1%x*}" --height "${1#*x}" --xwayland >"$WORK/kwin.log" 2>&1 &
+    DESKTOP_PID=$!
+    await_compositor kwin "KDE Wayland Compositor" other_x_display
+    XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY")
+}
+
+# other_x_display: an X display other than DISPLAY that has a socket here.
+other_x_display() {
+    local sock
+    for sock in /tmp/.X11-unix/X*; do
+        [ -S "$sock" ] && [ ":${sock#/tmp/.X11-unix/X}" != "$DISPLAY" ] && echo ":${sock#/tmp/.X11-unix/X}" && return
+    done
 }
 
 # stop_process VAR: ends the process whose id VAR holds, if any, and empties VAR.
