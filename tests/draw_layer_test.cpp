@@ -17,6 +17,7 @@
 #include "ui/images.h"
 #include "ui/input.h"
 #include "ui/screen_loop.h"
+#include "ui/told_lines.h"
 #include "ui/window.h"
 
 namespace {
@@ -278,6 +279,61 @@ TEST_F(DrawLayerTest, ScreenPassRunsItsStepsInOrder) {
         EXPECT_EQ(kit_test::caption(), caption);
         EXPECT_EQ(c.key && c.mouse, gfx_mouse_pending() != 0) << "one input a pass";
         while (gfx_key_pending() || gfx_mouse_pending()) read_input();
+    }
+}
+
+// Where the window system takes the window's picture while a pass idles (it
+// gives the window new pixels), the pass draws its whole frame again with the
+// lines told over it: by its `draw`, or by its `repaint` where it has none.
+TEST_F(DrawLayerTest, AnIdlePassDrawsItsFrameAgainWhereTheWindowLostIt) {
+    constexpr int frame_colour = 0x2468AC;
+    struct Case {
+        const char* name;
+        bool has_draw, has_repaint;
+        std::vector<std::string> steps;  // the key then dismisses the line and repaints
+    } cases[] = {
+        {"a pass that draws its frame", true, false, {"draw", "draw"}},
+        {"a pass that repaints", false, true, {"repaint", "repaint"}},
+        {"a pass with both draws its frame", true, true, {"draw", "draw", "repaint"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(400, 400);
+        std::vector<std::string> steps;
+        auto paint = [&steps](const char* step) {
+            steps.push_back(step);
+            gfx_set_fill_color(frame_colour);
+            gfx_fill_rect(100, 100, 200, 200);
+        };
+        ScreenPass pass{.on_key = [](int) {}};
+        if (c.has_draw) pass.draw = [&] { paint("draw"); };
+        if (c.has_repaint) pass.repaint = [&] { paint("repaint"); };
+        if (!c.has_draw) paint("before the pass");
+        told_lines.push_back({"a line told", false});
+        int before_loss = -1, after_loss = -1;
+        kit_test::after_frames(3, [&] {
+            before_loss = kit_test::pixel(150, 150);
+            // A size of the window system's own, then the game's size back:
+            // the window's pixels are new ones each time.
+            kit_test::window_system_resizes(300, 300);
+            kit_test::window_system_resizes(400, 400);
+        });
+        kit_test::after_frames(6, [&] {
+            after_loss = kit_test::pixel(150, 150);
+            kit_test::press_key('a');
+        });
+        run_screen_pass(pass);
+        EXPECT_EQ(before_loss, frame_colour);
+        EXPECT_EQ(after_loss, frame_colour) << "the frame is drawn again";
+        if (!c.has_draw) steps.erase(steps.begin());
+        EXPECT_EQ(steps, c.steps);
+        int told_pixels = 0;
+        for (int y = 380; y < 400; ++y) {
+            for (int x = 0; x < 400; ++x) told_pixels += kit_test::pixel(x, y) == settings.selected_color;
+        }
+        EXPECT_GT(told_pixels, 0) << "the told line is drawn again";
+        EXPECT_FALSE(gfx_picture_lost()) << "told once";
+        told_lines.clear();
     }
 }
 

@@ -122,4 +122,55 @@ TEST_F(KitTest, ShowingSendsOnlyWhatLiesOnTheWindow) {
     }
 }
 
+// What the window system does to the window and whether the picture drawn
+// survives it. Where SDL gives the window new pixels, the picture is gone: the
+// kit clears them to the background colour, shows all of them and tells the
+// game once, which then draws it all again.
+TEST_F(KitTest, ThePictureSurvivesWhatLeavesTheWindowItsPixels) {
+    const HooksRestored restore;
+    static std::vector<ShownBox> shown;
+    kit_hooks.box_shown = [](int x, int y, int w, int h) { shown.push_back({x, y, w, h}); };
+    constexpr int drawn = 0x123456, background = 0x345678;
+    struct Case {
+        const char* what;
+        void (*happens)();
+        bool lost;     // the game is told
+        bool cleared;  // the picture is the background colour
+        std::vector<ShownBox> shown;  // at the next frame
+    } cases[] = {
+        {"the window is exposed (shown again by the desktop)", [] { kit_test::desktop_shows_window(); }, false,
+         false, {{0, 0, 400, 400}}},
+        {"the window system gives it a size of its own", [] { kit_test::window_system_resizes(300, 250); }, true,
+         true, {{0, 0, 300, 250}}},
+        {"a size of its own, then the game's back (a maximize undone)",
+         [] {
+             kit_test::window_system_resizes(300, 250);
+             kit_test::window_system_resizes(400, 400);
+         },
+         true, true, {{0, 0, 400, 400}}},
+        // Cleared as gfx_open_window promises: the game draws it all anyway.
+        {"the game itself re-opens the window at another size", [] { gfx_open_window(300, 300); }, false, true,
+         {{0, 0, 300, 300}}},
+        {"nothing", [] {}, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx_set_background_color(background);
+        gfx_open_window(400, 400);
+        gfx_set_fill_color(drawn);
+        gfx_fill_rect(10, 10, 20, 20);
+        gfx_pace_frame(0);
+        ASSERT_FALSE(gfx_picture_lost());
+        shown.clear();
+        c.happens();
+        gfx_pace_frame(0);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(gfx_picture_lost(), c.lost);
+        EXPECT_FALSE(gfx_picture_lost()) << "told once";
+        EXPECT_EQ(kit_test::pixel(15, 15), c.cleared ? background : drawn);
+        EXPECT_EQ(kit_test::surface_width(), gfx_surface_width());
+    }
+    gfx_set_background_color(0);
+}
+
 }  // namespace

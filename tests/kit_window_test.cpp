@@ -2,13 +2,16 @@
 // where no display can be reached.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit_fixture.h"
 #include "platform/kit.h"
 #include "platform/testing/kit_test.h"
+#include "platform/x11/icon.h"
 
 namespace {
 
@@ -68,6 +71,36 @@ private:
 };
 
 }  // namespace
+
+// The window icon as X11 takes it: width and height, then each RGBA pixel as
+// 0xAARRGGBB, row by row, whatever the channels hold.
+TEST(KitWindowIcon, TheIconPropertyHoldsEachPixelAsAlphaRedGreenBlue) {
+    struct Case {
+        const char* what;
+        int w, h;
+        std::vector<std::uint8_t> rgba;
+        std::vector<unsigned long> property;
+    } cases[] = {
+        {"one opaque pixel, each channel apart", 1, 1, {0x11, 0x22, 0x33, 0xFF}, {1, 1, 0xFF112233}},
+        {"transparent and half-transparent pixels keep their colour",
+         2,
+         1,
+         {0xFF, 0x00, 0x80, 0x00, 0x01, 0x02, 0x03, 0x80},
+         {2, 1, 0x00FF0080, 0x80010203}},
+        {"rows follow each other, the width first",
+         1,
+         3,
+         {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF},
+         {1, 3, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF}},
+        {"a row of two, two rows", 2, 2,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+         {2, 2, 0x04010203, 0x08050607, 0x0C090A0B, 0x100D0E0F}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(kit::x11::net_wm_icon(c.rgba.data(), c.w, c.h), c.property);
+    }
+}
 
 // The child starts with this environment (SDL over SDL3 reads it once, when
 // it is loaded): no driver named (empty, which the test's own start-up keeps),

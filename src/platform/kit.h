@@ -1,4 +1,4 @@
-// The graphics kit: one window with an off-screen 32-bit drawing surface, text,
+// The graphics kit: one window with a 32-bit drawing surface, text,
 // images, input queues, frame pacing and a random generator. Declared here once;
 // built on SDL2 in src/platform. Everything above the platform draws and reads
 // input only through these operations. Pixel coordinates are ints; colours are
@@ -89,6 +89,10 @@ void gfx_window_room(int& w, int& h);
 // The drawing surface's size in pixels, 0 x 0 before the window opens.
 int gfx_surface_width();
 int gfx_surface_height();
+// True once after the window lost the picture drawn on it (the window system
+// gave it new pixels, as when it chose a size of its own): the game draws all
+// of it again. The lost picture is cleared to the background colour and shown.
+bool gfx_picture_lost();
 void gfx_hide_window();
 // Releases everything the kit and the media commands hold: voices, decoded
 // sounds and the audio device, fonts and cached texts, the drawing surface, the

@@ -20,6 +20,7 @@
 #include "platform/kit_window.h"
 #include "platform/media_internal.h"
 #include "platform/sdl_init_lock.h"
+#include "platform/x11/x11.h"
 
 namespace kit {
 
@@ -40,6 +41,8 @@ void set_icon() {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
     if (bytes.size() > icon_max_bytes || !decode_png(bytes, w, h, rgba, icon_max_side, icon_max_side)) return;
+    // On X11 the kit sets it itself, so SDL keeps no copy of it (x11/icon.cpp).
+    if (on_x11() && x11::set_window_icon(window(), rgba.data(), w, h)) return;
     const SurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32));
     if (icon) SDL_SetWindowIcon(window(), icon.get());
 }

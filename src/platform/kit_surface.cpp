@@ -5,10 +5,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/kit.h"
@@ -23,8 +25,29 @@ struct TextureDeleter {
     void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
+// The picture is drawn straight into the window's own pixels (SDL's window
+// surface) wherever they have the kit's format and one pixel a unit, as on
+// X11: a second full-size copy would only double the memory. Elsewhere (a
+// HiDPI output, a window surface of another format) the kit keeps the picture
+// in a surface of its own and copies what changed.
 struct Drawing {
-    SurfacePtr surface;
+    int w = 0, h = 0;  // the picture's size, 0 x 0 before the window opens
+    SurfacePtr own;    // the picture, where the window's pixels cannot hold it
+    // Where the picture lies in the window's pixels: a surface over them, cut
+    // to the part of the picture the window has room for.
+    SurfacePtr view;
+    // The window surface the view was made over, as it was then, and the
+    // window's size changes counted until then. SDL over SDL3 keeps handing
+    // out one SDL2 surface record for the window while SDL3 frees its pixels
+    // and makes new ones behind it, and freed pixels may come back at the same
+    // address: neither the record nor the address tells that the pixels are
+    // new, so the kit compares all of these at every use.
+    const void* taken_pixels = nullptr;
+    int taken_pitch = 0, taken_w = 0, taken_h = 0;
+    unsigned size_changes_taken = 0;
+    // The window's pixels were replaced and the picture lost, since the game
+    // last asked.
+    bool picture_lost = false;
     // A surface with more pixels than the window has units (a HiDPI output)
     // is shown through this texture, at the output's pixels, by the renderer
     // under SDL's window surface: that surface itself has one pixel a unit
@@ -38,6 +61,21 @@ struct Drawing {
     bool show_all = false;
     std::int64_t draw_count = 0;  // drawing operations that changed the surface
 };
+
+// The window's size changes as SDL reports them, counted by an event watch
+// on the thread that queues them. SDL gives a window new pixels only after its
+// size changed, and reports the change as it happens: SDL 2 queues
+// SDL_WINDOWEVENT_SIZE_CHANGED as it lets the old pixels go, SDL 3 its pixel
+// size change just before (which SDL over SDL3 hands on as SIZE_CHANGED).
+std::atomic<unsigned> size_changes{0};
+
+int SDLCALL count_size_change(void*, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                           event->window.event == SDL_WINDOWEVENT_RESIZED)) {
+        size_changes.fetch_add(1, std::memory_order_relaxed);
+    }
+    return 1;
+}
 
 Drawing& drawing() {
     static Drawing d;
@@ -106,14 +144,14 @@ void show_at_output_pixels(Drawing& d, const std::vector<SDL_Rect>& rects) {
     int tw = 0, th = 0;
     if (d.hidpi_texture) SDL_QueryTexture(d.hidpi_texture.get(), nullptr, nullptr, &tw, &th);
     std::vector<SDL_Rect> boxes = rects;
-    if (!d.hidpi_texture || tw != d.surface->w || th != d.surface->h) {
+    if (!d.hidpi_texture || tw != d.own->w || th != d.own->h) {
         d.hidpi_texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                d.surface->w, d.surface->h));
+                                                d.own->w, d.own->h));
         if (!d.hidpi_texture) return;
-        boxes.assign(1, {0, 0, d.surface->w, d.surface->h});
+        boxes.assign(1, {0, 0, d.own->w, d.own->h});
     }
     for (const SDL_Rect& r : boxes) {
-        SDL_UpdateTexture(d.hidpi_texture.get(), &r, row(d.surface.get(), r.y) + r.x, d.surface->pitch);
+        SDL_UpdateTexture(d.hidpi_texture.get(), &r, row(d.own.get(), r.y) + r.x, d.own->pitch);
         kit_hooks.box_shown(r.x, r.y, r.w, r.h);
     }
     SDL_RenderCopy(renderer, d.hidpi_texture.get(), nullptr, nullptr);
@@ -136,22 +174,92 @@ Box clipped(Box box, int w, int h) {
             std::min<long long>(box.y1, h)};
 }
 
-SDL_Surface* drawing_surface() { return drawing().surface.get(); }
+namespace {
+
+bool holds_kit_pixels(const SDL_Surface* s) {
+    return s && s->format->format == SDL_PIXELFORMAT_RGB888 && pixels_per_unit() == 1;
+}
+
+// Takes up the window surface's pixels for the picture, with the view over
+// them, and notes what they were taken up as.
+void take_up(Drawing& d, SDL_Surface* window_surface) {
+    d.view.reset(SDL_CreateRGBSurfaceWithFormatFrom(window_surface->pixels, std::min(d.w, window_surface->w),
+                                                    std::min(d.h, window_surface->h), 32, window_surface->pitch,
+                                                    SDL_PIXELFORMAT_RGB888));
+    d.taken_pixels = window_surface->pixels;
+    d.taken_pitch = window_surface->pitch;
+    d.taken_w = window_surface->w;
+    d.taken_h = window_surface->h;
+    d.size_changes_taken = size_changes.load(std::memory_order_relaxed);
+}
+
+// Whether the window surface still has the pixels the view was made over.
+bool still_taken_up(const Drawing& d, const SDL_Surface* window_surface) {
+    return d.view && window_surface->pixels == d.taken_pixels && window_surface->pitch == d.taken_pitch &&
+           window_surface->w == d.taken_w && window_surface->h == d.taken_h &&
+           size_changes.load(std::memory_order_relaxed) == d.size_changes_taken;
+}
+
+// The window's pixels were replaced (the window system gave the window
+// another size, or took its size back): what they held is gone. They are
+// cleared to the background, all of them are shown next time, and the game
+// is told to draw its picture again.
+void picture_lost(Drawing& d, SDL_Surface* window_surface) {
+    if (holds_kit_pixels(window_surface)) {
+        take_up(d, window_surface);
+        SDL_FillRect(window_surface, nullptr, static_cast<Uint32>(d.background_colour));
+    } else {
+        d.view.reset();
+        d.own = new_surface(d.w, d.h);
+        SDL_FillRect(d.own.get(), nullptr, static_cast<Uint32>(d.background_colour));
+    }
+    d.changed.clear();
+    d.show_all = true;
+    d.picture_lost = true;
+    ++d.draw_count;
+}
+
+// The surface the picture is drawn on, null before the window opens.
+SDL_Surface* picture(Drawing& d) {
+    if (d.own || d.w == 0 || !window()) return d.own.get();
+    SDL_Surface* window_surface = SDL_GetWindowSurface(window());
+    if (!window_surface) return nullptr;
+    if (!still_taken_up(d, window_surface)) picture_lost(d, window_surface);
+    return d.own ? d.own.get() : d.view.get();
+}
+
+}  // namespace
+
+SDL_Surface* drawing_surface() { return picture(drawing()); }
 std::uint32_t drawing_colour() { return static_cast<std::uint32_t>(drawing().colour); }
 
 void resize_surface(int w, int h) {
     Drawing& d = drawing();
-    if (!d.surface || d.surface->w != w || d.surface->h != h) d.surface = new_surface(w, h);
-    SDL_FillRect(d.surface.get(), nullptr, static_cast<Uint32>(d.background_colour));
+    d.w = std::max(w, 1);
+    d.h = std::max(h, 1);
+    SDL_DelEventWatch(count_size_change, nullptr);  // once, however often the window is sized
+    SDL_AddEventWatch(count_size_change, nullptr);
+    SDL_Surface* window_surface = window() ? SDL_GetWindowSurface(window()) : nullptr;
+    if (holds_kit_pixels(window_surface)) {
+        d.own.reset();
+        take_up(d, window_surface);
+        SDL_FillRect(window_surface, nullptr, static_cast<Uint32>(d.background_colour));
+    } else {
+        d.view.reset();
+        if (!d.own || d.own->w != d.w || d.own->h != d.h) d.own = new_surface(d.w, d.h);
+        SDL_FillRect(d.own.get(), nullptr, static_cast<Uint32>(d.background_colour));
+    }
     d.changed.clear();
     d.show_all = true;
+    d.picture_lost = false;  // the game draws all of it now
     ++d.draw_count;
 }
 
 void mark_changed(Box box) {
     Drawing& d = drawing();
-    if (!d.surface) return;
-    const Box c = clipped(box, d.surface->w, d.surface->h);
+    const SDL_Surface* surface = picture(d);
+    if (!surface) return;
+    const Box c = clipped(box, surface->w, surface->h);
     if (c.empty()) return;
     ++d.draw_count;
     d.changed.push_back(rect_of(c));
@@ -163,11 +271,12 @@ void show_all_next() { drawing().show_all = true; }
 
 void show_changes() {
     Drawing& d = drawing();
-    if (!window() || !d.surface) return;
+    SDL_Surface* surface = picture(d);
+    if (!window() || !surface) return;
     const bool everything = d.show_all;
     std::vector<SDL_Rect> rects;
     if (everything) {
-        rects.push_back({0, 0, d.surface->w, d.surface->h});
+        rects.push_back({0, 0, surface->w, surface->h});
     } else {
         rects = merged(std::move(d.changed));
     }
@@ -176,6 +285,14 @@ void show_changes() {
     if (rects.empty()) return;
     SDL_Surface* target = SDL_GetWindowSurface(window());
     if (!target) return;
+    if (!d.own) {
+        // Drawn in place: the boxes are sent as they are, and all of the
+        // window's pixels when it asked to be painted again.
+        if (everything) rects.assign(1, {0, 0, target->w, target->h});
+        for (const SDL_Rect& r : rects) kit_hooks.box_shown(r.x, r.y, r.w, r.h);
+        SDL_UpdateWindowSurfaceRects(window(), rects.data(), static_cast<int>(rects.size()));
+        return;
+    }
     // A window with more pixels than units (a HiDPI output) is shown at its
     // pixels, through the renderer.
     if (pixels_per_unit() > 1) {
@@ -192,21 +309,26 @@ void show_changes() {
     for (SDL_Rect& r : rects) r = rect_of(clipped({r.x, r.y, r.x + r.w, r.y + r.h}, target->w, target->h));
     std::erase_if(rects, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
     if (!everything) {
-        std::erase_if(rects, [&](const SDL_Rect& r) { return already_shown(r, d.surface.get(), target); });
+        std::erase_if(rects, [&](const SDL_Rect& r) { return already_shown(r, d.own.get(), target); });
     }
     if (rects.empty()) return;
     for (SDL_Rect r : rects) {
         SDL_Rect to = r;
-        SDL_BlitSurface(d.surface.get(), &r, target, &to);
+        SDL_BlitSurface(d.own.get(), &r, target, &to);
         kit_hooks.box_shown(r.x, r.y, r.w, r.h);
     }
     SDL_UpdateWindowSurfaceRects(window(), rects.data(), static_cast<int>(rects.size()));
 }
 
 void release_surface() {
+    SDL_DelEventWatch(count_size_change, nullptr);
     Drawing& d = drawing();
     d.hidpi_texture.reset();
-    d.surface.reset();
+    d.own.reset();
+    d.view.reset();
+    d.w = d.h = 0;
+    d.taken_pixels = nullptr;
+    d.picture_lost = false;
     d.changed.clear();
     d.show_all = false;
 }
@@ -215,8 +337,10 @@ void release_surface() {
 
 std::int64_t gfx_draw_count() { return kit::drawing().draw_count; }
 
-int gfx_surface_width() { return kit::drawing().surface ? kit::drawing().surface->w : 0; }
-int gfx_surface_height() { return kit::drawing().surface ? kit::drawing().surface->h : 0; }
+int gfx_surface_width() { return kit::drawing().w; }
+int gfx_surface_height() { return kit::drawing().h; }
+
+bool gfx_picture_lost() { return std::exchange(kit::drawing().picture_lost, false); }
 
 void gfx_set_color(int colour) { kit::drawing().colour = colour & 0xFFFFFF; }
 void gfx_set_fill_color(int colour) { kit::drawing().fill_colour = colour & 0xFFFFFF; }
@@ -227,18 +351,20 @@ void gfx_set_background_mode(int) {}
 
 void gfx_fill_rect(int left, int top, int right, int bottom) {
     kit::Drawing& d = kit::drawing();
-    if (!d.surface) return;
-    const kit::Box c = kit::clipped({left, top, right, bottom}, d.surface->w, d.surface->h);
+    SDL_Surface* surface = kit::picture(d);
+    if (!surface) return;
+    const kit::Box c = kit::clipped({left, top, right, bottom}, surface->w, surface->h);
     if (c.empty()) return;
     SDL_Rect r = kit::rect_of(c);
-    SDL_FillRect(d.surface.get(), &r, static_cast<Uint32>(d.fill_colour));
+    SDL_FillRect(surface, &r, static_cast<Uint32>(d.fill_colour));
     kit::mark_changed(c);
 }
 
 void gfx_line(int x1, int y1, int x2, int y2) {
     kit::Drawing& d = kit::drawing();
-    if (!d.surface) return;
-    const int w = d.surface->w, h = d.surface->h;
+    SDL_Surface* surface = kit::picture(d);
+    if (!surface) return;
+    const int w = surface->w, h = surface->h;
     // A line whose bounding box misses the surface paints nothing.
     if (std::max(x1, x2) < 0 || std::min(x1, x2) >= w || std::max(y1, y2) < 0 ||
         std::min(y1, y2) >= h) {
@@ -254,7 +380,7 @@ void gfx_line(int x1, int y1, int x2, int y2) {
     long long min_x = w, min_y = h, max_x = -1, max_y = -1;
     while (x != x2 || y != y2) {
         if (x >= 0 && x < w && y >= 0 && y < h) {
-            kit::row(d.surface.get(), static_cast<int>(y))[x] = colour;
+            kit::row(surface, static_cast<int>(y))[x] = colour;
             min_x = std::min(min_x, x);
             max_x = std::max(max_x, x);
             min_y = std::min(min_y, y);

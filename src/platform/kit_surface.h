@@ -1,4 +1,5 @@
-// Private to the kit: the off-screen drawing surface, what of it changed since
+// Private to the kit: the drawing surface (the window's own pixels where they
+// can hold the picture, else a surface of the kit's), what of it changed since
 // it was last shown, and the drawing state (colours) the operations use.
 #pragma once
 
@@ -35,8 +36,8 @@ struct Box {
 // The part of the box inside [0, w) x [0, h) (empty when none is).
 Box clipped(Box box, int w, int h);
 
-// The drawing surface (null before the window opens) and the colour of lines
-// and text.
+// The drawing surface (null before the window opens), cut to the part of the
+// picture the window has room for, and the colour of lines and text.
 SDL_Surface* drawing_surface();
 std::uint32_t drawing_colour();
 

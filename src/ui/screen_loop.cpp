@@ -16,11 +16,22 @@ int alias_key(KeyAliases aliases, int key) {
     return key;
 }
 
+// The whole frame of the pass drawn again, with the lines told over it.
+void draw_again(const ScreenPass& pass) {
+    if (pass.draw) {
+        pass.draw();
+    } else if (pass.repaint) {
+        pass.repaint();
+    }
+    draw_told_lines();
+}
+
 }  // namespace
 
-void wait_input(const std::function<void()>& each_frame) {
+void wait_input(const std::function<void()>& each_frame, const std::function<void()>& draw_all) {
     while (!gfx_key_pending() && !gfx_mouse_pending()) {
         gfx_pace_frame(settings.frame_rate);
+        if (draw_all && gfx_picture_lost()) draw_all();
         draw_frame_rate();
         if (each_frame) each_frame();
     }
@@ -37,7 +48,7 @@ void run_screen_pass(const ScreenPass& pass) {
     const int old_height = settings.height;
     if (pass.draw) pass.draw();
     const bool telling = draw_told_lines();
-    wait_input(pass.while_idle);
+    wait_input(pass.while_idle, [&pass] { draw_again(pass); });
     const ScreenInput input = read_input();
     // A pointer moving over the window says nothing: only a key, a button or
     // the wheel shows the player has seen the lines. They go before the input

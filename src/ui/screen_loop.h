@@ -31,7 +31,8 @@ struct ScreenPass {
     std::function<void()> repaint = {};
 };
 
-// One pass: caption, draw, the lines told to the player over it, wait_input,
+// One pass: caption, draw, the lines told to the player over it, wait_input
+// (which draws the frame and the lines again where the window lost them),
 // one input (a pending key is served before a pending mouse message; a key, a
 // button or a wheel turn first dismisses the lines shown) recorded in
 // last_key or last_mouse and handed to the screen, and the window re-created
@@ -43,7 +44,8 @@ void run_screen(const ScreenPass& pass, const bool& leaving);
 
 // A pass's idle: until a key or mouse message is pending, frames at the frame
 // rate with the fps figure kept fresh; `each_frame` (if any) runs after every
-// idle frame, for what changes without an input.
-void wait_input(const std::function<void()>& each_frame = {});
+// idle frame, for what changes without an input. Where the window lost its
+// picture (gfx_picture_lost), `draw_all` (if any) draws all of it again.
+void wait_input(const std::function<void()>& each_frame = {}, const std::function<void()>& draw_all = {});
 // A pass's read: a pending key, else the mouse message.
 ScreenInput read_input();

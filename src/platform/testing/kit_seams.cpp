@@ -255,8 +255,8 @@ bool save_png(const std::string& path) {
     return surface && kit::encode_png(path, surface);
 }
 
-int surface_width() { return kit::drawing_surface() ? kit::drawing_surface()->w : 0; }
-int surface_height() { return kit::drawing_surface() ? kit::drawing_surface()->h : 0; }
+int surface_width() { return gfx_surface_width(); }
+int surface_height() { return gfx_surface_height(); }
 
 int window_width() {
     int w = 0, h = 0;

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace kit::x11 {
 
 // Where the pointer is on the screen, in screen pixels, asked of the X server
@@ -14,5 +16,8 @@ bool pointer_on_screen(SDL_Window* window, int& x, int& y);
 // makes loses its oldest input. True when a close request is queued in such a
 // backlog: the kit then ends the game before anything is translated.
 bool cut_window_backlog(SDL_Window* window);
+// Sets the window's icon (w x h pixels, RGBA, row by row) as the window's
+// _NET_WM_ICON; false, having done nothing, where the window is not an X11 one.
+bool set_window_icon(SDL_Window* window, const std::uint8_t* rgba, int w, int h);
 
 }  // namespace kit::x11
