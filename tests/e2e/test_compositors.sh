@@ -309,19 +309,34 @@ case $CLOSE in
         # player's does: weston's frame around an X window acts on where the
         # pointer last moved within it, and a pointer that jumped straight
         # onto the box from outside the frame would click where it entered.
+        # Each move is let come to rest before the next, and the button is
+        # held a moment, as a player's hand does.
         output_picture
         window_box
         read -r x1 y1 x2 y2 <<<"$BOX"
-        # Each move is let come to rest before the next, and the button is
-        # held a moment, as a player's hand does: a click sent at once after
-        # the moves was once not taken as a close on a busy machine.
-        point_at $(((x1 + x2) / 2)) $((y1 + 12))
-        output_picture
-        point_at $((x2 - 14)) $((y1 + 12))
-        output_picture
-        xdo mousedown 1 || fail "mousedown"
-        sleep 0.1
-        xdo mouseup 1 || fail "mouseup"
+        click_close_box() {
+            point_at $(((x1 + x2) / 2)) $((y1 + 12))
+            output_picture
+            point_at $((x2 - 14)) $((y1 + 12))
+            output_picture
+            xdo mousedown 1 || fail "mousedown"
+            sleep 0.1
+            xdo mouseup 1 || fail "mouseup"
+        }
+        click_close_box
+        # Under weston 10 (Debian 12) such a click now and then leaves the
+        # game idling in its menu, the output then drawing the pointer at its
+        # top edge, far from the close box it was sent to. Such a click is
+        # made once more, and said so; a game that ignores the close fails
+        # the same.
+        for ((i = 0; i < 50; i++)); do
+            game_alive || break
+            sleep 0.1
+        done
+        if game_alive; then
+            echo "   the game still runs 5 s after the click (pointer at $(xdotool getmouselocation | cut -d' ' -f1-2)): clicked again"
+            click_close_box
+        fi
         ;;
 esac
 wait_exit 0
