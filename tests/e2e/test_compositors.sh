@@ -309,26 +309,31 @@ case $CLOSE in
         # player's does: weston's frame around an X window acts on where the
         # pointer last moved within it, and a pointer that jumped straight
         # onto the box from outside the frame would click where it entered.
-        # Each move is let come to rest before the next, and the button is
-        # held a moment, as a player's hand does.
+        # It comes in steps, each let come to rest before the next, and the
+        # button is held a moment, as a player's hand does.
         output_picture
         window_box
         read -r x1 y1 x2 y2 <<<"$BOX"
         click_close_box() {
-            point_at $(((x1 + x2) / 2)) $((y1 + 12))
-            output_picture
-            point_at $((x2 - 14)) $((y1 + 12))
-            output_picture
+            local x
+            # From outside the output, whose window weston's pointer then
+            # enters afresh.
+            xdo mousemove $((OUT_W + 100)) $((OUT_H + 100)) || fail "mousemove"
+            sleep 0.3
+            for x in $(((x1 + x2) / 2)) $((x2 - 40)) $((x2 - 24)) $((x2 - 14)); do
+                point_at "$x" $((y1 + 12))
+                output_picture
+            done
             xdo mousedown 1 || fail "mousedown"
             sleep 0.1
             xdo mouseup 1 || fail "mouseup"
         }
         click_close_box
         # Under weston 10 (Debian 12) such a click now and then leaves the
-        # game idling in its menu, the output then drawing the pointer at its
-        # top edge, far from the close box it was sent to. Such a click is
-        # made once more, and said so; a game that ignores the close fails
-        # the same.
+        # game idling in its menu, the output then drawing its pointer away
+        # from the close box the X server's pointer was sent to, as if
+        # weston's pointer missed a move. Such a click is made once more, and
+        # said so; a game that ignores the close fails the same.
         for ((i = 0; i < 50; i++)); do
             game_alive || break
             sleep 0.1
