@@ -221,14 +221,14 @@ start_openbox() {
     fail "openbox does not manage the screen"
 }
 
-# start_weston WxH [--xwayland]: the weston compositor on its X11 backend, its
-# output a WxH window on DISPLAY (which gives it a seat: the keyboard and
-# pointer of the X server), no panel, every window placed by its shell.
-# Sets WESTON_ENV (the environment a Wayland client needs), WESTON_WID (its
-# output window) and, with --xwayland, XWAYLAND_DISPLAY.
+# start_weston WxH [--xwayland] [OPTION...]: the weston compositor on its X11
+# backend, its output a WxH window on DISPLAY (which gives it a seat: the
+# keyboard and pointer of the X server), no panel, every window placed by its
+# shell. Sets WAYLAND_ENV (the environment a Wayland client needs), OUTPUT_WID
+# (its output window) and, with --xwayland, XWAYLAND_DISPLAY and XWAYLAND_ENV.
 start_weston() {
     step "start weston"
-    local size=$1 until
+    local size=$1 xwayland=-
     shift
     mkdir -m 700 -p "$WORK/xdg"
     printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\nbackground-color=0xff404040\n' \
@@ -236,21 +236,14 @@ start_weston() {
     XDG_RUNTIME_DIR=$WORK/xdg weston --config="$WORK/weston.ini" --backend=x11-backend.so \
         --socket=glomix-e2e --width="${size%x*}" --height="${size#*x}" "$@" >"$WORK/weston.log" 2>&1 &
     DESKTOP_PID=$!
-    WESTON_ENV=(-u DISPLAY XDG_RUNTIME_DIR="$WORK/xdg" WAYLAND_DISPLAY=glomix-e2e)
-    deadline until
-    while in_time "$until"; do
-        if [ -S "$WORK/xdg/glomix-e2e" ] && probe find "Weston Compositor"; then
-            WESTON_WID=$PROBE_OUT
-            if [ "${1:-}" = --xwayland ]; then
-                XWAYLAND_DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log")
-                [ -n "$XWAYLAND_DISPLAY" ] || { sleep 0.05; continue; }
-            fi
-            return 0
-        fi
-        kill -0 "$DESKTOP_PID" 2>/dev/null || fail "weston did not start: $(tail -n 20 "$WORK/weston.log")"
-        sleep 0.05
-    done
-    fail "weston did not come up: $(tail -n 20 "$WORK/weston.log")"
+    [ "${1:-}" = --xwayland ] && xwayland=weston_xwayland
+    await_compositor weston "Weston Compositor" "$xwayland"
+    XWAYLAND_ENV=(DISPLAY="$XWAYLAND_DISPLAY")
+}
+
+# weston_xwayland: the X display weston's XWayland listens on, as it logs it.
+weston_xwayland() {
+    sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log"
 }
 
 # start_mutter WxH: GNOME's compositor, mutter, nested in DISPLAY: its output
@@ -276,14 +269,16 @@ mutter_xwayland() {
 # await_compositor NAME OUTPUT_TITLE XWAYLAND_FINDER: waits until the
 # compositor NAME (its log in WORK/NAME.log) has its Wayland socket, its
 # output window (the one whose title begins with OUTPUT_TITLE: OUTPUT_WID)
-# and its XWayland (the display XWAYLAND_FINDER prints: XWAYLAND_DISPLAY).
+# and its XWayland (the display XWAYLAND_FINDER prints: XWAYLAND_DISPLAY; a
+# finder "-": it runs none). Sets WAYLAND_ENV.
 await_compositor() {
     local until
     WAYLAND_ENV=(-u DISPLAY XDG_RUNTIME_DIR="$WORK/xdg" WAYLAND_DISPLAY=glomix-e2e)
+    XWAYLAND_DISPLAY=""
     deadline until
     while in_time "$until"; do
-        XWAYLAND_DISPLAY=$("$3")
-        if [ -S "$WORK/xdg/glomix-e2e" ] && [ -n "$XWAYLAND_DISPLAY" ] && probe find "$2"; then
+        [ "$3" = - ] || XWAYLAND_DISPLAY=$("$3")
+        if [ -S "$WORK/xdg/glomix-e2e" ] && { [ "$3" = - ] || [ -n "$XWAYLAND_DISPLAY" ]; } && probe find "$2"; then
             OUTPUT_WID=$PROBE_OUT
             return 0
         fi

@@ -170,12 +170,7 @@ expect_whole_window() {
 step "$COMPOSITOR on a ${OUT_W} x ${OUT_H} output, the game $MODE"
 start_xvfb $((OUT_W + 200))x$((OUT_H + 200))
 case $COMPOSITOR in
-    weston)
-        start_weston ${OUT_W}x$OUT_H $([ "$MODE" = xwayland ] && echo --xwayland)
-        WAYLAND_ENV=("${WESTON_ENV[@]}")
-        XWAYLAND_ENV=(DISPLAY="${XWAYLAND_DISPLAY:-}")
-        OUTPUT_WID=$WESTON_WID
-        ;;
+    weston) start_weston ${OUT_W}x$OUT_H $([ "$MODE" = xwayland ] && echo --xwayland) ;;
     mutter) start_mutter ${OUT_W}x$OUT_H ;;
     kwin) start_kwin ${OUT_W}x$OUT_H "$SETUP" ;;
 esac

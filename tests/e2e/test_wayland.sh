@@ -17,10 +17,10 @@ need_tools weston
 desktop() {
     local i
     for ((i = 0; i < E2E_WAIT; i++)); do
-        probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/desktop.rgb" ||
+        probe still "$OUTPUT_WID" 300 $((E2E_WAIT * 1000)) "$WORK/desktop.rgb" ||
             fail "weston's output never came to rest"
         sleep 1
-        probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/output.rgb" ||
+        probe still "$OUTPUT_WID" 300 $((E2E_WAIT * 1000)) "$WORK/output.rgb" ||
             fail "weston's output never came to rest"
         cmp -s "$WORK/desktop.rgb" "$WORK/output.rgb" && return 0
     done
@@ -33,7 +33,7 @@ desktop() {
 # below the title bar. Sets CONTENT_X and CONTENT_Y, where it lies.
 still() {
     local rc box x1 y1 x2 y2 size=${CONTENT:-400}
-    probe still "$WESTON_WID" 300 $((E2E_WAIT * 1000)) "$WORK/output.rgb"
+    probe still "$OUTPUT_WID" 300 $((E2E_WAIT * 1000)) "$WORK/output.rgb"
     rc=$?
     [ "$rc" -eq 0 ] || fail "weston's output never came to rest (x_probe still: $rc)"
     SHOT=$WORK/output.rgb
@@ -100,12 +100,12 @@ step "weston on a 500 x 500 output"
 desktop
 make_game_dir
 write_config 3 400 400 1 1 20
-probe focus "$WESTON_WID" 5000 || fail "weston's output window takes no focus"
+probe focus "$OUTPUT_WID" 5000 || fail "weston's output window takes no focus"
 
 step "the window appears under the pointer resting over its rows"
 # Wherever weston puts the 400 x 400 window, it lies under this point.
-xdo mousemove --window "$WESTON_WID" 250 290 || fail "mousemove"
-start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
+xdo mousemove --window "$OUTPUT_WID" 250 290 || fail "mousemove"
+start_command env -C "$GAME_DIR" "${WAYLAND_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
 wait_menu 400
 expect_menu 1
 sharp_at_1=$(edge_share)
@@ -134,7 +134,7 @@ expect_file highscore.db '0\r\n'
 step "no way to draw into a window: a message and exit code 1, never an unseen game"
 # Without an EGL driver SDL's renderer, through which a Wayland window shows
 # its pixels, cannot start.
-start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
+start_command env -C "$GAME_DIR" "${WAYLAND_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy \
     __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json "$GAME_BIN"
 wait_exit 1
 grep -q "^glomix: cannot .* window on this display (wayland)" "$WORK/game.log" ||
@@ -144,9 +144,9 @@ step "an output at scale 2: drawn at its pixels, the pointer on the right rows"
 stop_desktop
 start_weston 500x500 --scale=2
 desktop
-probe focus "$WESTON_WID" 5000 || fail "weston's output window takes no focus"
-xdo mousemove --window "$WESTON_WID" 999 999 || fail "mousemove"
-start_command env -C "$GAME_DIR" "${WESTON_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
+probe focus "$OUTPUT_WID" 5000 || fail "weston's output window takes no focus"
+xdo mousemove --window "$OUTPUT_WID" 999 999 || fail "mousemove"
+start_command env -C "$GAME_DIR" "${WAYLAND_ENV[@]}" SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy "$GAME_BIN"
 CONTENT=800
 wait_menu 800
 expect_menu 1
@@ -155,10 +155,10 @@ echo "   soft edges of the menu's text: $sharp_at_1 % of its pixels at scale 1, 
 [ "$sharp_at_2" -le "$sharp_at_1" ] || fail "the text at scale 2 is softer than at scale 1"
 # (On Wayland the pointer's first report after the window appeared is taken
 # for a resting pointer's: the move that follows it counts.)
-xdo mousemove --window "$WESTON_WID" $((CONTENT_X + 390)) $((CONTENT_Y + 560)) || fail "mousemove"
-xdo mousemove --window "$WESTON_WID" $((CONTENT_X + 400)) $((CONTENT_Y + 560)) || fail "mousemove"
+xdo mousemove --window "$OUTPUT_WID" $((CONTENT_X + 390)) $((CONTENT_Y + 560)) || fail "mousemove"
+xdo mousemove --window "$OUTPUT_WID" $((CONTENT_X + 400)) $((CONTENT_Y + 560)) || fail "mousemove"
 expect_menu 2
-xdo mousemove --window "$WESTON_WID" $((CONTENT_X + 400)) $((CONTENT_Y + 720)) || fail "mousemove"
+xdo mousemove --window "$OUTPUT_WID" $((CONTENT_X + 400)) $((CONTENT_Y + 720)) || fail "mousemove"
 expect_menu 4
 press Return
 wait_exit 0
